@@ -1,0 +1,85 @@
+#include "shell/frame_loop.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdlib>
+
+#include "shell/window.h"
+
+namespace {
+
+constexpr int kRingSize = 21;
+
+struct FrameLoopState {
+  signed char quit = 0;
+  int width = 0;
+  int height = 0;
+  float ring[kRingSize] = {};
+  int ringIndex = -1;
+  float averageRate = 0.0f;
+  int frameLimit = -1;
+  int framesDrawn = 0;
+};
+
+FrameLoopState loop;
+
+}  // namespace
+
+void startMainLoop(FrameCallback frame) {
+  glutReshapeFunc(onReshape);
+  glutKeyboardFunc(onKeyboard);
+  glutIdleFunc(frame);
+  glutDisplayFunc(frame);
+  glutMainLoop();
+}
+
+void shutDown() {
+  if (inGameMode()) glutLeaveGameMode();
+  std::exit(0);
+}
+
+void runFrame() {
+  auto& s = loop;
+  if (s.quit > 0) shutDown();
+  const float t = 0.0f;  // the demo clock drives this once it exists
+  (void)t;
+  endFrame();
+  if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);
+}
+
+void recordFrameTime(float t) {
+  auto& s = loop;
+  s.ring[++s.ringIndex] = t;
+  if (s.ringIndex == kRingSize - 1) {
+    s.averageRate = 20.0f / (s.ring[20] - s.ring[0]);
+    s.ringIndex = -1;
+  }
+}
+
+float averageFrameRate() { return loop.averageRate; }
+
+void onReshape(int width, int height) {
+  setWindowSize(width, height);
+  glViewport(0, 0, width, height);
+}
+
+void onKeyboard(unsigned char key, int, int) {
+  if (key == 27) setQuitFlag(1);
+}
+
+void endFrame() {
+  glFinish();
+  glutSwapBuffers();
+  glClear(GL_STENCIL_BUFFER_BIT);  // colour and depth belong to the scenes
+}
+
+void setQuitFlag(signed char value) { loop.quit = value; }
+signed char quitFlag() { return loop.quit; }
+double windowWidth() { return loop.width; }
+double windowHeight() { return loop.height; }
+void setWindowSize(int width, int height) {
+  loop.width = width;
+  loop.height = height;
+}
+void setFrameLimit(int frames) { loop.frameLimit = frames; }
+void frameLoopReset() { loop = FrameLoopState{}; }

@@ -1,0 +1,46 @@
+#include "shell/startup.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "shell/frame_loop.h"
+#include "shell/report.h"
+#include "shell/setup_choices.h"
+#include "shell/window.h"
+
+namespace {
+
+// GLUT gets one empty program name: the program's own command line is not passed on.
+int glutArgc = 1;
+char glutProgramName[] = "";
+char* glutArgv[] = {glutProgramName, nullptr};
+
+SetupChoices choices;
+
+void enterDataRoot(const Options& options) {
+  if (options.dataDir.empty()) return;
+  if (chdir(options.dataDir.c_str()) != 0)
+    demoError("Cannot enter data folder %s: %s", options.dataDir.c_str(), std::strerror(errno));
+}
+
+void runSetup(const Options& options) {
+  applyOptions(options, choices);
+  setShowStats(choices.showStats);
+}
+
+}  // namespace
+
+SetupChoices& setupChoices() { return choices; }
+
+void runDemo(const Options& options) {
+  setBatchMode(options.batch);
+  setFrameLimit(options.frames);
+  enterDataRoot(options);
+  runSetup(options);
+  const DisplayMode& mode = choices.mode;
+  openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
+  startMainLoop(runFrame);
+  shutDown();  // glutMainLoop never returns; this only documents the contract
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/options.h"
+
+namespace {
+
+Options parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "zun");
+  return parseOptions(static_cast<int>(args.size()), args.data());
+}
+
+}  // namespace
+
+TEST(Options, NoOptionsRunsTheDialog) {
+  const Options o = parse({});
+  EXPECT_EQ(o.action, OptionAction::run);
+  EXPECT_FALSE(o.skipDialog);
+  EXPECT_EQ(o.frames, -1);
+}
+
+TEST(Options, PresetsSkipTheDialogAndReachTheChoices) {
+  const Options o = parse({"--mode", "800x600:16", "--windowed", "--no-sound", "--stats",
+                           "--strip-cache", "--batch", "--frames", "10", "--data", "show"});
+  ASSERT_EQ(o.action, OptionAction::run);
+  EXPECT_TRUE(o.skipDialog);
+  EXPECT_TRUE(o.batch);
+  EXPECT_EQ(o.frames, 10);
+  EXPECT_EQ(o.dataDir, "show");
+  SetupChoices choices;
+  applyOptions(o, choices);
+  EXPECT_EQ(choices.mode.width, 800);
+  EXPECT_EQ(choices.mode.height, 600);
+  EXPECT_EQ(choices.mode.bitsPerPixel, 16);
+  EXPECT_FALSE(choices.fullScreen);
+  EXPECT_TRUE(choices.noSound);
+  EXPECT_TRUE(choices.showStats);
+  EXPECT_TRUE(choices.useStripCache);
+}
+
+TEST(Options, NoDialogKeepsTheDialogDefaults) {
+  const Options o = parse({"--no-dialog"});
+  EXPECT_TRUE(o.skipDialog);
+  SetupChoices choices;
+  applyOptions(o, choices);
+  EXPECT_TRUE(choices.fullScreen);
+  EXPECT_FALSE(choices.noSound);
+  EXPECT_FALSE(choices.showStats);
+  EXPECT_EQ(choices.mode.width, 640);
+  EXPECT_EQ(choices.mode.height, 480);
+  EXPECT_EQ(choices.mode.bitsPerPixel, 32);
+}
+
+TEST(Options, HelpAndVersionWinWherever) {
+  EXPECT_EQ(parse({"--stats", "--help"}).action, OptionAction::help);
+  EXPECT_EQ(parse({"--version"}).action, OptionAction::version);
+}
+
+TEST(Options, BadInputIsAUsageError) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--bogus"}, {"--mode"}, {"--mode", "800x600"}, {"--mode", "0x600:32"},
+      {"--mode", "800x600:32x"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "ten"},
+      {"--data"}};
+  for (const auto& args : cases) {
+    const Options o = parse(args);
+    EXPECT_EQ(o.action, OptionAction::usageError) << args[0];
+    EXPECT_FALSE(o.error.empty());
+  }
+}
