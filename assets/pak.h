@@ -1,0 +1,24 @@
+#pragma once
+// The virtual file layer: every file the show reads is a loose file under the data root or,
+// failing that, an entry of the one archive (zun.pak). Handles are small integers, 0 to 15;
+// -1 means failure. Callers never know which kind a handle reads, except through the two
+// queries the music player needs to stream an entry out of the archive file.
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kPakSlots = 16;
+constexpr int kPakNameSize = 32;  // entry names: 31 characters and a NUL
+
+int pakInit(const char* archiveName);  // 0, always
+void pakExit();
+int pakOpen(const char* name, const char* mode);  // mode "rb" or "r"
+void pakClose(int handle);
+std::size_t pakRead(void* buffer, std::size_t itemSize, std::size_t itemCount, int handle);
+int pakGetc(int handle);                        // 0..255; the end is fatal ("ARGH!")
+char* pakGets(char* buffer, int size, int handle);  // buffer, or null
+int pakSeek(int handle, std::int32_t offset, int origin);  // 0, always
+std::uint32_t pakTell(int handle);
+bool pakEof(int handle);
+std::uint32_t pakEntryOffset(int handle);  // 0 for a loose file
+const char* pakArchiveName();              // "" when no archive is open
