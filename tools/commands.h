@@ -1,0 +1,6 @@
+#pragma once
+// zuntool's sub-commands. Each takes the arguments after its own name and returns the exit
+// status: 0 on success, 1 when the input is bad (with a message naming the file and place),
+// 2 for a usage error.
+
+using ToolCommand = int (*)(int argc, char** argv);
