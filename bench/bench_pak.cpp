@@ -92,7 +92,8 @@ void BM_StdioGetcSameBytes(benchmark::State& state) {
     std::FILE* file = std::fopen("zun.pak", "rb");
     std::fseek(file, kEntryOffset, SEEK_SET);
     unsigned sum = 0;
-    for (std::uint32_t i = 0; i < kEntrySize; ++i) sum += static_cast<unsigned>(getc_unlocked(file));
+    for (std::uint32_t i = 0; i < kEntrySize; ++i)
+      sum += static_cast<unsigned>(getc_unlocked(file));
     benchmark::DoNotOptimize(sum);
     std::fclose(file);
   }
