@@ -1,0 +1,22 @@
+#pragma once
+// Real lettering for logos and word textures: text set with FreeType in a font from Debian's
+// fonts-dejavu-core package. FreeType rasterises in fixed point, so the coverage is the same
+// on every machine with the same font file.
+
+#include "content/image.h"
+
+enum class Typeface { Bold, Condensed, Serif, Mono };
+
+// The text set in one line at the given pixel height, centred in a width x height field of
+// coverage values (255 = fully inside a glyph). Letters that would leave the field are cut.
+// `tracking` adds pixels between letters. Ends zungen with a message when the font is missing.
+Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int width, int height);
+
+// The largest pixel height at which `text` fits width x height with a margin, at most `maxHeight`.
+int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width, int height);
+
+// Path of the font file used for a typeface.
+const char* typefacePath(Typeface face);
+
+// Glyph coverage of one character at a pixel height into an 8 x 8 cell, for the raw font.
+Grey setCharacterCell(unsigned char code, int pixelHeight);
