@@ -101,23 +101,20 @@ int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, 
   return 4;
 }
 
-Grey setCharacterCell(unsigned char code, int pixelHeight) {
+Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline, int threshold) {
   FT_Face f = faceFor(Typeface::Mono);
   setSize(f, pixelHeight);
   Grey cell(8, 8);
-  // Monochrome rendering with hinting keeps strokes on whole pixels at this tiny size.
-  if (FT_Load_Char(f, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) return cell;
+  if (FT_Load_Char(f, code, FT_LOAD_RENDER)) return cell;
   FT_GlyphSlot g = f->glyph;
   const FT_Bitmap& b = g->bitmap;
-  int baseline = 6;
   int left = (8 - static_cast<int>(b.width)) / 2;
   for (unsigned row = 0; row < b.rows; ++row)
     for (unsigned col = 0; col < b.width; ++col) {
       int x = left + static_cast<int>(col);
       int y = baseline - g->bitmap_top + static_cast<int>(row);
       if (x < 0 || y < 0 || x >= 8 || y >= 8) continue;
-      unsigned byte = b.buffer[row * static_cast<unsigned>(b.pitch) + col / 8];
-      if (byte & (0x80u >> (col % 8))) cell.at(x, y) = 255;
+      if (b.buffer[row * static_cast<unsigned>(b.pitch) + col] >= threshold) cell.at(x, y) = 255;
     }
   return cell;
 }

@@ -18,5 +18,6 @@ int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, 
 // Path of the font file used for a typeface.
 const char* typefacePath(Typeface face);
 
-// Glyph coverage of one character at a pixel height into an 8 x 8 cell, for the raw font.
-Grey setCharacterCell(unsigned char code, int pixelHeight);
+// One character of the monospaced face in an 8 x 8 cell, for the raw font: its base line on
+// row `baseline`, lit (255) where the coverage reaches `threshold`.
+Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline, int threshold);

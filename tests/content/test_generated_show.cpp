@@ -1,0 +1,221 @@
+// The show that the build generated: the same bytes from a second run, and files the player
+// can read (sizes, formats, masks, the raw font, the music and the timeline's beat grid).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sndfile.h>
+#include <sstream>
+
+#include "tests/content/show_tree.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool powerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+Json showJson() { return Json::parse(readFile(kShowDir / "show.json")); }
+
+bool isPicture(const std::string& path) { return path.ends_with(".jpg") || path.ends_with(".bmp"); }
+
+}  // namespace
+
+class GeneratedShowTest : public ScratchDirTest {};
+
+TEST_F(GeneratedShowTest, ASecondRunWritesTheSameBytes) {
+  std::string out = (dir / "again").string();
+  ASSERT_EQ(runCommand(kZungen.string() + " --zuntool " + kZuntool.string() + " " + out + " >/dev/null"), 0);
+  auto first = readTree(kShowDir), second = readTree(out);
+  ASSERT_EQ(first.size(), second.size());
+  for (const auto& [path, bytes] : first) {
+    ASSERT_TRUE(second.count(path)) << path;
+    EXPECT_TRUE(second[path] == bytes) << path << " differs between runs";
+  }
+}
+
+TEST(GeneratedShow, EveryTextureHasAPowerOfTwoSizeAFormatThePlayerReadsAndAMatchingMask) {
+  auto files = readTree(kShowDir / "data");
+  int textures = 0, masks = 0, palettes = 0;
+  for (const auto& [path, bytes] : files) {
+    if (!isPicture(path)) continue;
+    PictureHeader h;
+    ASSERT_TRUE(readPictureHeader(path, bytes, h)) << path;
+    EXPECT_TRUE(powerOfTwo(h.width) && powerOfTwo(h.height)) << path << " is " << h.width << "x" << h.height;
+    if (path.ends_with(".bmp")) {
+      EXPECT_EQ(h.infoSize, 40) << path;
+      EXPECT_TRUE(h.bitsPerPixel == 8 || h.bitsPerPixel == 24) << path;
+      EXPECT_EQ(h.compression, 0) << path;
+      palettes += h.bitsPerPixel == 8;
+    } else {
+      EXPECT_TRUE(h.bitsPerPixel == 8 || h.bitsPerPixel == 24) << path << " has " << h.bitsPerPixel / 8 << " channels";
+    }
+    ++textures;
+    std::size_t m = path.find("_mask.");
+    if (m == std::string::npos) continue;
+    ++masks;
+    std::string base = path.substr(0, m) + path.substr(path.size() - 4);  // a mask has the texture's format
+    ASSERT_TRUE(files.count(base)) << path << " has no texture";
+    PictureHeader t;
+    ASSERT_TRUE(readPictureHeader(base, files[base], t));
+    EXPECT_EQ(h.width, t.width) << path;
+    EXPECT_EQ(h.height, t.height) << path;
+  }
+  EXPECT_GT(textures, 50);
+  EXPECT_GE(masks, 3);
+  EXPECT_GE(palettes, 4);
+}
+
+TEST(GeneratedShow, EightBitSpritesAreTransparentThroughTheirMagentaEntryOnly) {
+  for (const char* name : {"star1.bmp", "star4.bmp", "ring.bmp"}) {
+    std::string bytes = readFile(kShowDir / "data" / name);
+    PictureHeader h;
+    ASSERT_TRUE(readPictureHeader(name, bytes, h));
+    ASSERT_EQ(h.bitsPerPixel, 8);
+    auto u8 = [&](std::size_t at) { return static_cast<std::uint8_t>(bytes[at]); };
+    int colours = u8(46) | u8(47) << 8;
+    std::set<int> magenta;
+    for (int i = 0; i < colours; ++i)
+      if (u8(54 + 4 * i) == 255 && u8(55 + 4 * i) == 0 && u8(56 + 4 * i) == 255) magenta.insert(i);
+    ASSERT_EQ(magenta.size(), 1u) << name;
+    std::size_t pixels = 54 + 4 * static_cast<std::size_t>(colours);
+    ASSERT_EQ(bytes.size(), pixels + static_cast<std::size_t>(h.width) * h.height) << name;
+    std::size_t clear = 0;
+    for (std::size_t i = pixels; i < bytes.size(); ++i) clear += magenta.count(u8(i));
+    EXPECT_GT(clear, 0u) << name;
+    EXPECT_LT(clear, bytes.size() - pixels) << name;
+  }
+}
+
+TEST(GeneratedShow, TheRawFontHoldsTheVisibleCharactersInEightByEightCells) {
+  std::string font = readFile(kShowDir / "data" / "font.raw");
+  ASSERT_EQ(font.size(), 24576u);
+  auto lit = [&](int glyph) {
+    int n = 0;
+    for (int i = 0; i < 64 * 3; ++i) {
+      auto b = static_cast<std::uint8_t>(font[glyph * 192 + i]);
+      EXPECT_TRUE(b == 0 || b == 255) << "glyph " << glyph;
+      n += b == 255;
+    }
+    return n / 3;
+  };
+  for (int g = 0; g <= 32; ++g) EXPECT_EQ(lit(g), 0) << "glyph " << g;
+  EXPECT_GE(lit('.'), 2);
+  for (char c : std::string("fpsavgtime0123456789%AZ")) EXPECT_GE(lit(c), 8) << "glyph '" << c << "'";
+  EXPECT_NE(font.substr('0' * 192, 192), font.substr('8' * 192, 192));
+}
+
+TEST(GeneratedShow, TheMusicDecodesAndOutlastsTheShow) {
+  SF_INFO info{};
+  std::string path = (kShowDir / "data" / "zun.ogg").string();
+  SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+  ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(info.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+  EXPECT_EQ(info.channels, 2);
+  double seconds = static_cast<double>(info.frames) / info.samplerate;
+  EXPECT_GE(seconds, showJson()["totalTime"].get<double>());
+  // Loud where the drums play (after 8 s), never clipping flat for long.
+  std::vector<float> samples(static_cast<std::size_t>(info.samplerate) * 2 * 2);
+  sf_seek(sound, static_cast<sf_count_t>(info.samplerate) * 20, SEEK_SET);
+  ASSERT_EQ(sf_readf_float(sound, samples.data(), info.samplerate * 2), info.samplerate * 2);
+  sf_close(sound);
+  double sum = 0;
+  int flat = 0;
+  for (float s : samples) {
+    sum += s * s;
+    flat += std::fabs(s) >= 0.999f;
+  }
+  EXPECT_GT(std::sqrt(sum / samples.size()), 0.05);
+  EXPECT_LT(flat, 50);
+}
+
+TEST(GeneratedShow, TicksAreTheBeatsAndPartsStartOnThem) {
+  Json show = showJson();
+  double total = show["totalTime"].get<double>(), beat = 0.5;
+  const Json& ticks = show["ticks"];
+  ASSERT_EQ(ticks.size(), static_cast<std::size_t>(total / beat) + 1);
+  for (std::size_t k = 0; k < ticks.size(); ++k) EXPECT_DOUBLE_EQ(ticks[k].get<double>(), k * beat);
+  double previous = 0;
+  for (const Json& part : show["parts"]) {
+    double pos = part["pos"].get<double>();
+    EXPECT_DOUBLE_EQ(std::fmod(pos, beat), 0.0) << part["name"];
+    EXPECT_GE(pos, previous) << part["name"] << ": parts must be in order of pos";
+    EXPECT_LE(pos + part["length"].get<double>(), total) << part["name"];
+    previous = pos;
+  }
+}
+
+TEST(GeneratedShow, TheShowUsesEveryHelperFunctionAndParameterType) {
+  std::set<std::string> functions, types;
+  std::set<int> tracks;
+  Json show = showJson();
+  for (const Json& part : show["parts"]) {
+    tracks.insert(part["track"].get<int>());
+    for (const Json& call : part["calls"]) {
+      functions.insert(call["function"].get<std::string>());
+      for (const Json& p : call["parameters"]) types.insert(p["type"].get<std::string>());
+    }
+  }
+  EXPECT_EQ(functions, (std::set<std::string>{"drawBitmap", "drawBitmapRepeat", "drawBitmapWave", "fadeScreen",
+                                               "drawMovie", "setViewport", "drawNoise", "drawZunLogo"}));
+  EXPECT_EQ(types, (std::set<std::string>{"constant", "linear", "spline", "sine", "string"}));
+  EXPECT_GE(tracks.size(), 5u);
+}
+
+TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
+  auto files = readTree(kShowDir);
+  auto has = [&](const std::string& name) {
+    std::string path = name;
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    return files.count(path + ".jpg") || files.count(path + ".bmp");
+  };
+  Json show = showJson();
+  for (const Json& part : show["parts"])
+    for (const Json& call : part["calls"]) {
+      const Json& ps = call["parameters"];
+      std::string f = call["function"].get<std::string>();
+      if (f == "fadeScreen" || f == "setViewport") continue;
+      std::string name = ps[0]["string"].get<std::string>();
+      if (f == "drawMovie") {
+        for (int n = ps[5]["const"].get<int>(); n <= ps[6]["const"].get<int>(); ++n)
+          EXPECT_TRUE(files.count("data/" + name.substr(5) + std::to_string(n) + ".jpg")) << name << n;
+        continue;
+      }
+      EXPECT_TRUE(has(name)) << part["name"] << ": " << name;
+      if (f == "drawZunLogo") {
+        EXPECT_TRUE(has(name.substr(0, name.size() - 2) + "02")) << name;
+      }
+    }
+  for (int v = 1; v <= 8; ++v) EXPECT_TRUE(has("data\\zun0" + std::to_string(v)));
+  EXPECT_TRUE(has("data\\zun_substract"));
+  for (int i = 1; i <= 7; ++i) EXPECT_TRUE(has("data\\light" + std::to_string(i)));
+  EXPECT_TRUE(has("data\\flare_normal"));
+}
+
+TEST(GeneratedShow, ThePreloadListNamesTexturesWithTheirWrapFlags) {
+  auto files = readTree(kShowDir);
+  std::istringstream list(files.at("used_textures.log"));
+  std::string name;
+  int flag, lines = 0;
+  std::vector<std::string> order;
+  while (list >> name >> flag) {
+    ++lines;
+    EXPECT_TRUE(flag == 0 || flag == 1) << name;
+    std::string path = name;
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    EXPECT_TRUE(files.count(path + ".jpg") || files.count(path + ".bmp")) << name;
+    order.push_back(name);
+  }
+  EXPECT_GT(lines, 5);
+  // drawBitmap's variants are consecutive handles: the star sprites must be listed in a row.
+  auto star = std::find(order.begin(), order.end(), "data\\star1");
+  ASSERT_NE(star, order.end());
+  ASSERT_LE(star + 4, order.end());
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(star[i], "data\\star" + std::to_string(i + 1));
+}
