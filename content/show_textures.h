@@ -15,6 +15,10 @@ void addLogoTextures(ShowFiles& show);
 // Backdrops, tiles, the noise overlay, the film for drawMovie and the 8-bit sprites.
 void addPictureTextures(ShowFiles& show);
 
+// Flares and maps that the 3D scenes fetch by name (smoke, fire, shine, particle, vector ball,
+// spark, copper bar, reflection maps, the ray cone).
+void addSceneFlares(ShowFiles& show);
+
 // A picture as the texture files of one name: "name.jpg" and, with a mask, "name_mask.jpg".
 void addJpegTexture(ShowFiles& show, const std::string& name, const Image& picture, int quality = 88);
 void addJpegTexture(ShowFiles& show, const std::string& name, const Image& picture, const Grey& mask);

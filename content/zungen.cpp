@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   addGlowTextures(show);
   addLogoTextures(show);
   addPictureTextures(show);
+  addSceneFlares(show);
   show.add("data\\font.raw", makeRawFont());
   show.add("used_textures.log", preloadList(show));
   std::string zuntool = options.zuntool.empty() ? zuntoolBesideUs() : options.zuntool;
