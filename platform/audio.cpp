@@ -16,7 +16,7 @@ struct AudioState {
   bool initialized = false;
   SDL_AudioDeviceID device = 0;
   int deviceRate = 0;
-  AudioStream handle = 0;     // the one live stream, 0 when none
+  AudioStream handle = 0;      // the one live stream, 0 when none
   AudioStream lastHandle = 0;  // handles are never reused
   // Swapped only while the device is locked, so the callback sees a whole stream or none.
   std::unique_ptr<AudioDecoder> decoder;
@@ -173,11 +173,11 @@ std::uint32_t audioChannelGetPosition(AudioStream stream) {
 
 const AudioCalls& audioLibrary() {
   static const AudioCalls calls = {
-      audioGetVersion,      audioInit,          audioStart,
-      audioStreamCreateFile, audioChannelGetAttributes, audioChannelGetFlags,
-      audioStreamGetLength, audioChannelSetPosition, audioStreamPlay,
-      audioChannelGetPosition, audioStop,       audioStreamFree,
-      audioFree,
+      audioGetVersion,         audioInit,         audioStart,
+      audioStreamCreateFile,   audioChannelGetAttributes,
+      audioChannelGetFlags,    audioStreamGetLength,
+      audioChannelSetPosition, audioStreamPlay,   audioChannelGetPosition,
+      audioStop,               audioStreamFree,   audioFree,
   };
   return calls;
 }
