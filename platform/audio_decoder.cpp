@@ -194,9 +194,11 @@ bool AudioDecoder::fillOnce() {
   return true;
 }
 
+// The lock is let go after every chunk, so a seek or a free never waits for a whole ring.
 void AudioDecoder::run() {
-  std::unique_lock lock(mutex);
-  while (!quit) {
+  for (;;) {
+    std::unique_lock lock(mutex);
+    if (quit) return;
     if (!fillOnce()) wake.wait_for(lock, kIdleWait);
   }
 }
