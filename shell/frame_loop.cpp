@@ -3,8 +3,10 @@
 #include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "shell/window.h"
+#include "timeline/part_dispatcher.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ struct FrameLoopState {
   float averageRate = 0.0f;
   int frameLimit = -1;
   int framesDrawn = 0;
+  std::unique_ptr<PartDispatcher> dispatcher;
 };
 
 FrameLoopState loop;
@@ -34,6 +37,7 @@ void startMainLoop(FrameCallback frame) {
 }
 
 void shutDown() {
+  loop.dispatcher.reset();  // logs and destroys scenes, parts, calls and parameters
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);
 }
@@ -42,7 +46,7 @@ void runFrame() {
   auto& s = loop;
   if (s.quit > 0) shutDown();
   const float t = 0.0f;  // the demo clock drives this once it exists
-  (void)t;
+  if (s.dispatcher) s.dispatcher->runParts(t);
   endFrame();
   if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);
 }
@@ -81,5 +85,7 @@ void setWindowSize(int width, int height) {
   loop.width = width;
   loop.height = height;
 }
+void setDispatcher(PartDispatcher* dispatcher) { loop.dispatcher.reset(dispatcher); }
+PartDispatcher* dispatcher() { return loop.dispatcher.get(); }
 void setFrameLimit(int frames) { loop.frameLimit = frames; }
 void frameLoopReset() { loop = FrameLoopState{}; }

@@ -16,6 +16,7 @@ struct Command {
 
 const Command kCommands[] = {
     // {"name", runNameCommand, "one-line summary"},
+    {"kvp", runKvpCommand, "kvp build|dump|check  the project file (test.kvp) and its JSON form"},
     {nullptr, nullptr, nullptr},
 };
 
