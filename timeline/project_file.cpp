@@ -8,22 +8,6 @@
 #include "shell/report.h"
 #include "shell/text.h"
 
-std::string keptText(const std::string& stored) {
-  std::string kept;
-  for (char c : stored) {
-    if (c == '\0') break;
-    if (c != '\r') kept.push_back(c);
-  }
-  return kept;
-}
-
-std::size_t ProjectCursor::readItem(void* out, std::size_t n) {
-  if (size - pos < n) return 0;
-  std::memcpy(out, data + pos, n);
-  pos += n;
-  return 1;
-}
-
 namespace {
 
 // Builds the dispatcher's parts as the reader walks the file and binds every call at once.
