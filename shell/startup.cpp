@@ -9,6 +9,8 @@
 #include "shell/report.h"
 #include "shell/setup_choices.h"
 #include "shell/window.h"
+#include "timeline/part_dispatcher.h"
+#include "timeline/project_file.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ char glutProgramName[] = "";
 char* glutArgv[] = {glutProgramName, nullptr};
 
 SetupChoices choices;
+
+constexpr int kSceneSlots = 30;
+Scene* sceneSlots[kSceneSlots] = {};  // constructed scenes in order; the first null ends them
 
 void enterDataRoot(const Options& options) {
   if (options.dataDir.empty()) return;
@@ -41,6 +46,11 @@ void runDemo(const Options& options) {
   runSetup(options);
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
+  setDispatcher(new PartDispatcher);
+  PartDispatcher& parts = *dispatcher();
+  for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i) parts.addScene(sceneSlots[i]);
+  parts.loadProject(kProjectFileName);
+  parts.runPartsBeforeStart();
   startMainLoop(runFrame);
   shutDown();  // glutMainLoop never returns; this only documents the contract
 }
