@@ -77,11 +77,17 @@ int dump(const char* path) {
   return 0;
 }
 
-// Binds every call as the player would, against the catalog instead of constructed scenes.
+// Binds every call as the player would, against the catalog instead of constructed scenes, and
+// finds what the player refuses only once the show runs.
 int check(const char* path) {
   ProjectRecord project;
   if (!load(path, project)) return 1;
   int problems = 0;
+  if (static_cast<float>(project.startTime) >= static_cast<float>(project.totalTime)) {
+    std::printf("%s: header: start time %f is not before total time %f\n", path,
+                project.startTime, project.totalTime);
+    ++problems;
+  }
   const SceneTable* const* catalog = sceneCatalog();
   for (std::size_t i = 0; i < project.parts.size(); ++i) {
     const PartRecord& part = project.parts[i];
@@ -98,6 +104,12 @@ int check(const char* path) {
         std::printf("%s: %s\n", where, problem.c_str());
         ++problems;
       }
+      for (std::size_t p = 0; p < call.parameters.size(); ++p)
+        if (call.parameters[p].type == kParameterSpline && call.parameters[p].dots.empty()) {
+          std::printf("%s, parameter %zu \"%s\": spline without dots\n", where, p + 1,
+                      keptText(call.parameters[p].name).c_str());
+          ++problems;
+        }
     }
   }
   if (problems) std::printf("%s: %d problem%s\n", path, problems, problems == 1 ? "" : "s");

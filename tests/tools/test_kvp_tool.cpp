@@ -175,16 +175,19 @@ TEST_F(KvpToolTest, DumpAndCheckRefuseABrokenFileNamingPartFieldAndByte) {
 
 TEST_F(KvpToolTest, CheckListsEveryCallThePlayerCannotBind) {
   ProjectBytes f;
-  f.header(2).part("intro", 0.0, 5.0, 0, 2).call("SceneNowhere", "animate", 0);
-  f.call("SceneOther", "fade", 0).part("outro", 5.0, 5.0, 0, 1).call("SceneNowhere", "x", 0);
+  f.header(2, 60.0, 60.0).part("intro", 0.0, 5.0, 0, 2).call("SceneNowhere", "animate", 0);
+  f.call("SceneOther", "fade", 1).parameter("curve", 2, 0.0);
+  f.part("outro", 5.0, 5.0, 0, 1).call("SceneNowhere", "x", 0);
   writeFile("test.kvp", f.bytes);
   const ToolResult r = zuntool("kvp check test.kvp");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
+            "test.kvp: header: start time 60.000000 is not before total time 60.000000\n"
             "test.kvp: part 1 \"intro\", call 1: scene SceneNowhere is not registered by the player\n"
             "test.kvp: part 1 \"intro\", call 2: scene SceneOther is not registered by the player\n"
+            "test.kvp: part 1 \"intro\", call 2, parameter 1 \"curve\": spline without dots\n"
             "test.kvp: part 2 \"outro\", call 1: scene SceneNowhere is not registered by the player\n"
-            "test.kvp: 3 problems\n");
+            "test.kvp: 5 problems\n");
   writeFile("empty.kvp", ProjectBytes().header(1).part("quiet", 0.0, 5.0).bytes);
   const ToolResult clean = zuntool("kvp check empty.kvp");
   EXPECT_EQ(clean.status, 0) << clean.out;
