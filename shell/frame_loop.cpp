@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "assets/pak.h"
 #include "shell/window.h"
 #include "timeline/part_dispatcher.h"
 
@@ -37,6 +38,7 @@ void startMainLoop(FrameCallback frame) {
 }
 
 void shutDown() {
+  pakExit();
   loop.dispatcher.reset();  // logs and destroys scenes, parts, calls and parameters
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);
