@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "assets/demo_clock.h"
 #include "assets/pak.h"
+#include "assets/sound.h"
 #include "shell/window.h"
 #include "timeline/part_dispatcher.h"
 
@@ -34,10 +36,12 @@ void startMainLoop(FrameCallback frame) {
   glutKeyboardFunc(onKeyboard);
   glutIdleFunc(frame);
   glutDisplayFunc(frame);
+  clockStart();
   glutMainLoop();
 }
 
 void shutDown() {
+  soundStop();
   pakExit();
   loop.dispatcher.reset();  // logs and destroys scenes, parts, calls and parameters
   if (inGameMode()) glutLeaveGameMode();
@@ -47,7 +51,8 @@ void shutDown() {
 void runFrame() {
   auto& s = loop;
   if (s.quit > 0) shutDown();
-  const float t = 0.0f;  // the demo clock drives this once it exists
+  clockUpdate();
+  const float t = clockTime();
   if (s.dispatcher) s.dispatcher->runParts(t);
   endFrame();
   if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/pak.h"
+#include "assets/sound.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
@@ -33,6 +34,7 @@ void enterDataRoot(const Options& options) {
 
 void runSetup(const Options& options) {
   applyOptions(options, choices);
+  setNoSound(choices.noSound);
   setShowStats(choices.showStats);
 }
 
@@ -53,6 +55,7 @@ void runDemo(const Options& options) {
   for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i) parts.addScene(sceneSlots[i]);
   parts.loadProject(kProjectFileName);
   parts.runPartsBeforeStart();
+  soundStart();
   startMainLoop(runFrame);
   shutDown();  // glutMainLoop never returns; this only documents the contract
 }

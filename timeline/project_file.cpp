@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "assets/demo_clock.h"
 #include "assets/pak.h"
+#include "assets/sound.h"
 #include "shell/report.h"
 #include "shell/text.h"
 
@@ -18,9 +20,12 @@ struct PlayerSink {
 
   [[noreturn]] void fail(const ReadPlace&, const char* text) { demoError("%s", text); }
   void log(const char* text) { demoLog("%s", text); }
-  void startTime(double seconds) { dispatcher.startTime = static_cast<float>(seconds); }
+  void startTime(double seconds) {
+    dispatcher.startTime = static_cast<float>(seconds);
+    clockSetStartOffset(dispatcher.startTime);
+  }
   void totalTime(double seconds) { dispatcher.totalTime = static_cast<float>(seconds); }
-  void soundFile(const char*) {}
+  void soundFile(const char* name) { soundInit(name); }  // at once, mid-file
   void partCount(int count) {
     dispatcher.parts.clear();
     dispatcher.parts.reserve(static_cast<std::size_t>(count));

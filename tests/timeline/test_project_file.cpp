@@ -6,12 +6,38 @@
 #include <string>
 #include <vector>
 
+#include "assets/demo_clock.h"
+#include "assets/sound.h"
 #include "shell/report.h"
 #include "tests/support/project_bytes.h"
 #include "tests/support/test_support.h"
 #include "timeline/part_dispatcher.h"
 
 namespace {
+
+// The music layer's library, scripted: it only remembers which file the project opened.
+std::vector<std::string> openedMusic;
+const AudioCalls kScriptedAudio = {
+    [] { return kAudioVersion; },
+    [](int, std::uint32_t) { return true; },
+    [] { return true; },
+    [](const char* name, std::uint32_t) -> AudioStream {
+      openedMusic.push_back(name);
+      return 1;
+    },
+    [](AudioStream, std::uint32_t* frequency) {
+      *frequency = 44100;
+      return true;
+    },
+    [](AudioStream) { return 0u; },
+    [](AudioStream) { return 0u; },
+    [](AudioStream, std::uint32_t) { return true; },
+    [](AudioStream) { return true; },
+    [](AudioStream) { return 0u; },
+    [] { return true; },
+    [](AudioStream) { return true; },
+    [] { return true; },
+};
 
 void nothing(Scene*, float, void**) {}
 void other(Scene*, float, void**) {}
@@ -33,6 +59,11 @@ class ProjectFileTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
+    soundReset();
+    clockReset();
+    soundUseAudio(&kScriptedAudio);
+    setNoSound(false);
+    openedMusic.clear();
     scene = new Scene;
     scene->setName("SceneA");
     scene->registerFunction(nothing, "animate");
@@ -41,6 +72,8 @@ class ProjectFileTest : public ScratchDirTest {
   }
   void TearDown() override {
     setShowStats(false);  // the dispatcher is destroyed after the scratch folder
+    soundReset();
+    clockReset();
     ScratchDirTest::TearDown();
   }
 
@@ -71,9 +104,13 @@ TEST_F(ProjectFileTest, EveryFieldIsStoredAndLogged) {
   f.str("label").u8(4).f64(0.0).f64(0.0).f64(0.0).f64(0.0).f64(0.0).u8(0);
   f.f64(0.0).f64(0.0).str("data\\logo");
   f.call("SceneA", "animate", 0);
+  writeFile("data/music.ogg", "music");
   load(f);
 
   EXPECT_EQ(d.startTime, 2.5f);
+  EXPECT_EQ(clockStartOffset(), 2.5f);
+  ASSERT_EQ(openedMusic.size(), 1u);
+  EXPECT_NE(openedMusic[0].find("music.ogg"), std::string::npos) << openedMusic[0];
   EXPECT_EQ(d.totalTime, 60.0f);
   ASSERT_EQ(d.parts.size(), 1u);
   const Part& p = *d.parts[0];
@@ -116,6 +153,7 @@ TEST_F(ProjectFileTest, EveryFieldIsStoredAndLogged) {
             "total time 60.000000\n"
             "zoom factor 0.750000\n"
             "sound file name data\\music.ogg\n"
+            "opening sound file data\\music.ogg from physical file\n"  // set up at once
             "ignored fields successfully read\n"
             "reading 2 ticks\n"
             "   1.250000\n"
@@ -164,6 +202,7 @@ TEST_F(ProjectFileTest, CarriageReturnsAreSkippedAndShortSoundNamesSetUpNoSound)
   f.header(1, 0.0, 60.0, "x", "0.17\r").part("in\rtro\r", 0.0, 5.0);
   load(f);
   EXPECT_STREQ(d.parts[0]->name, "intro");
+  EXPECT_TRUE(openedMusic.empty());
   const std::string log = readFile("Demo.log");
   EXPECT_NE(log.find("no sound file defined\n"), std::string::npos);
   EXPECT_NE(log.find("reading 0 ticks\nticks successfully read\n"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "assets/sound.h"
 #include "tests/support/project_bytes.h"
 #include "tests/support/test_support.h"
 #include "timeline/part_dispatcher.h"
@@ -55,6 +56,7 @@ TEST_F(KvpToolTest, DumpAgreesWithThePlayerAndBuildGivesTheSameBytes) {
   const ProjectBytes file = handBuiltFile();
   writeFile("test.kvp", file.bytes);
 
+  setNoSound(true);  // the file names music; the player's reading is what counts here
   PartDispatcher player;
   auto* scene = new Scene;
   scene->setName("SceneA");
@@ -107,6 +109,7 @@ TEST_F(KvpToolTest, DumpAgreesWithThePlayerAndBuildGivesTheSameBytes) {
   const ToolResult build = zuntool("kvp build dump.json again.kvp");
   ASSERT_EQ(build.status, 0) << build.err;
   EXPECT_EQ(readFile("again.kvp"), file.bytes);
+  soundReset();
 }
 
 TEST_F(KvpToolTest, BuildCompilesTheShortFormWithItsDefaults) {
