@@ -328,7 +328,8 @@ class ProjectReader {
     std::uint8_t b[4];
     const std::size_t got = in_.readItem(b, 4);
     if (got != 1) fail("int != 4 bytes (%d read)\n", static_cast<int>(got));
-    const std::uint32_t bits = b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    std::uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i) bits = bits << 8 | b[i];
     return static_cast<std::int32_t>(bits);
   }
 

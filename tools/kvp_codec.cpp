@@ -14,6 +14,22 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// Stored strings are bytes; each byte becomes the character of the same number (Latin-1), so
+// any file survives the round trip and ASCII reads as itself.
+std::string latin1ToUtf8(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      text.push_back(static_cast<char>(c));
+    } else {
+      text.push_back(static_cast<char>(0xC0 | c >> 6));
+      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return text;
+}
+
+
 // Collects the records the reader hands over; a fault becomes a KvpError naming the place.
 struct RecordSink {
   ProjectRecord& project;
@@ -23,7 +39,7 @@ struct RecordSink {
     std::string message = place.where + ", field " + place.field + " (byte " +
                           std::to_string(place.offset) + "): " + text;
     while (!message.empty() && message.back() == '\n') message.pop_back();
-    throw KvpError(message);
+    throw KvpError(latin1ToUtf8(message));
   }
   void log(const char*) {}
   void startTime(double) {}
@@ -148,21 +164,6 @@ namespace {
 
 const char* const kTypeNames[] = {"constant", "linear", "spline", "sine", "string"};
 
-// Stored strings are bytes; each byte becomes the character of the same number (Latin-1), so
-// any file survives the round trip and ASCII reads as itself.
-std::string latin1ToUtf8(const std::string& bytes) {
-  std::string text;
-  for (unsigned char c : bytes) {
-    if (c < 0x80) {
-      text.push_back(static_cast<char>(c));
-    } else {
-      text.push_back(static_cast<char>(0xC0 | c >> 6));
-      text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return text;
-}
-
 // JSON has no NaN or infinity: those are written as the 16 hex digits of their bits.
 Json doubleJson(double v) {
   if (std::isfinite(v)) return v;
@@ -185,7 +186,8 @@ std::string hexBytes(const std::string& bytes) {
 
 Json parameterJson(const ParameterRecord& p) {
   Json dots = Json::array();
-  for (const DotRecord& dot : p.dots) dots.push_back(Json::array({doubleJson(dot.x), doubleJson(dot.y)}));
+  for (const DotRecord& dot : p.dots)
+    dots.push_back(Json::array({doubleJson(dot.x), doubleJson(dot.y)}));
   return Json{{"name", latin1ToUtf8(p.name)},
               {"type", kTypeNames[p.type]},
               {"const", doubleJson(p.constValue)},
@@ -449,7 +451,8 @@ ProjectRecord projectFromJson(const std::string& text) {
   project.totalTime = o.number("totalTime", 0.0);
   project.zoomFactor = o.number("zoomFactor", 0.0);
   project.soundFileName = o.text("soundFileName");
-  for (const Json& tick : o.array("ticks", INT32_MAX)) project.ticks.push_back(o.toDouble("ticks", tick));
+  for (const Json& tick : o.array("ticks", INT32_MAX))
+    project.ticks.push_back(o.toDouble("ticks", tick));
   const Json& parts = o.array("parts", INT32_MAX);
   for (std::size_t i = 0; i < parts.size(); ++i)
     project.parts.push_back(partFromJson(parts[i], partPlace(parts[i], i)));

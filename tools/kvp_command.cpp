@@ -45,7 +45,8 @@ int build(const char* jsonPath, const char* outPath) {
   const std::string partial = std::string(outPath) + ".partial";
   {
     std::ofstream out(partial, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) return fail(outPath, "cannot write the file");
   }
   if (std::rename(partial.c_str(), outPath) != 0) {

@@ -36,7 +36,12 @@ TEST_F(SceneCatalogTest, AConstructorRegistersItsTableInOrder) {
 }
 
 TEST_F(SceneCatalogTest, CheckTellsWhatKeepsThePlayerFromBindingACall) {
-  const struct { const char* scene; const char* function; int count; std::string problem; } cases[] = {
+  const struct {
+    const char* scene;
+    const char* function;
+    int count;
+    std::string problem;
+  } cases[] = {
       {"SceneDemo", "animate", 1, ""},
       {"SceneDemo", "animate", 0, ""},
       {"SceneDemo", "fade", 3, ""},

@@ -97,7 +97,8 @@ TEST_F(DispatcherTest, ScenesAreFoundByExactNameAndRepeatsOrAFortyFirstAreFatal)
               "getFunctionByName scene==NULL");
   auto* again = new Scene;
   again->setName("SceneWater");
-  EXPECT_EXIT(d.addScene(again), ::testing::ExitedWithCode(255), "Duplicated scene name SceneWater");
+  EXPECT_EXIT(d.addScene(again), ::testing::ExitedWithCode(255),
+              "Duplicated scene name SceneWater");
   delete again;
   for (int i = 2; i < kMaxScenes; ++i) {
     auto* s = new Scene;
@@ -107,7 +108,8 @@ TEST_F(DispatcherTest, ScenesAreFoundByExactNameAndRepeatsOrAFortyFirstAreFatal)
   EXPECT_EQ(d.sceneCount, 40);
   auto* extra = new Scene;
   extra->setName("SceneExtra");
-  EXPECT_EXIT(d.addScene(extra), ::testing::ExitedWithCode(255), "sCount exceeds 40 in PartDispatcher!");
+  EXPECT_EXIT(d.addScene(extra), ::testing::ExitedWithCode(255),
+              "sCount exceeds 40 in PartDispatcher!");
   delete extra;
 }
 
@@ -257,4 +259,27 @@ TEST_F(DispatcherTest, DestructionLogsScenesThenPartsInOrder) {
   ASSERT_GE(log.size(), parts.size());
   EXPECT_EQ(log.substr(log.size() - parts.size()), parts);
   setShowStats(false);
+}
+
+namespace {
+
+// A derived scene with a field that needs its destructor.
+int destroyedDerived = 0;
+struct SceneDerived : Scene {
+  std::vector<int> samples = std::vector<int>(100);
+  ~SceneDerived() { ++destroyedDerived; }
+};
+
+}  // namespace
+
+TEST_F(DispatcherTest, ADerivedSceneIsDestroyedAsItself) {
+  destroyedDerived = 0;
+  {
+    PartDispatcher local;
+    auto* derived = new SceneDerived;
+    derived->setName("SceneDerived");
+    local.addScene(derived, destroySceneAs<SceneDerived>);
+    EXPECT_EQ(local.getSceneByName("SceneDerived"), derived);
+  }
+  EXPECT_EQ(destroyedDerived, 1);
 }

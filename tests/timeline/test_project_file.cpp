@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "assets/demo_clock.h"
+#include "assets/pak.h"
 #include "assets/sound.h"
 #include "shell/report.h"
+#include "tests/assets/archive_builder.h"
 #include "tests/support/project_bytes.h"
 #include "tests/support/test_support.h"
 #include "timeline/part_dispatcher.h"
@@ -298,4 +300,23 @@ TEST_F(ProjectFileTest, MoreThanSixteenPartsActiveAtOnceAreRefused) {
   busy.header(17);
   for (int i = 0; i < 17; ++i) busy.part("p" + std::to_string(i), i, 20.0);
   expectFatal(busy, "part 17 \"p16\": more than 16 parts active at once");
+}
+
+TEST_F(ProjectFileTest, AnArchiveEntryIsReadUpToItsEndAndNeverBeyond) {
+  ProjectBytes f;
+  f.header(1, 0.0, 30.0).part("packed", 1.0, 2.0, 5);
+  ProjectBytes truncated = f;
+  truncated.bytes.resize(truncated.bytes.size() - 9);  // ends inside the speed
+  // The entry after the project holds bytes that would complete it.
+  writeFile("zun.pak", buildArchive({{"test.kvp", f.bytes}, {"short.kvp", truncated.bytes},
+                                     {"next", std::string(64, '\x01')}}));
+  pakInit("zun.pak");
+  d.loadProject("test.kvp");
+  ASSERT_EQ(d.parts.size(), 1u);
+  EXPECT_STREQ(d.parts[0]->name, "packed");
+  EXPECT_EQ(d.parts[0]->track, 5);
+  EXPECT_EQ(d.totalTime, 30.0f);
+  EXPECT_EXIT(d.loadProject("short.kvp"), ::testing::ExitedWithCode(255),
+              "double != 8 bytes \\(0 read\\)");
+  pakExit();
 }

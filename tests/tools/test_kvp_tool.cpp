@@ -137,10 +137,13 @@ TEST_F(KvpToolTest, BuildRefusesWhatTheFileCannotHoldAndNamesThePlace) {
       {R"({"totalTime": 9, "parts": [{"name": "a", "length": 1, "calls": [{"scene": "S",
          "function": "f", "parameters": [{"name": "t", "type": "string",
          "string": "0123456789012345678901234567890123"}]}]}]})",
-       "part 1 \"a\", call 1 (S.f), parameter 1 \"t\": field string has 34 characters (at most 31)"},
-      {R"({"parts": [{"name": "a\u20acb"}]})", "part 1 \"a\u20acb\", field \"name\": holds a character beyond U+00FF"},
+       "part 1 \"a\", call 1 (S.f), parameter 1 \"t\": field string has 34 characters "
+       "(at most 31)"},
+      {R"({"parts": [{"name": "a\u20acb"}]})",
+       "part 1 \"a\u20acb\", field \"name\": holds a character beyond U+00FF"},
       {R"({"soundFileName": "a\nb"})", "header, field \"soundFileName\": holds a line feed"},
-      {R"({"parts": [{"name": "a", "track": 128}]})", "field \"track\": 128 is outside -128 to 127"},
+      {R"({"parts": [{"name": "a", "track": 128}]})",
+       "field \"track\": 128 is outside -128 to 127"},
       {R"({"parts": [{"name": "a", "active": false}]})", "inactive part found"},
       {R"({"parts": [{"name": "a", "calls": [{"parameters": [{"type": "cubic"}]}]}]})",
        "part 1 \"a\", call 1, parameter 1, field \"type\""},
@@ -184,12 +187,13 @@ TEST_F(KvpToolTest, CheckListsEveryCallThePlayerCannotBind) {
   writeFile("test.kvp", f.bytes);
   const ToolResult r = zuntool("kvp check test.kvp");
   EXPECT_EQ(r.status, 1);
+  const std::string unregistered = ": scene SceneNowhere is not registered by the player\n";
   EXPECT_EQ(r.out,
             "test.kvp: header: start time 60.000000 is not before total time 60.000000\n"
-            "test.kvp: part 1 \"intro\", call 1: scene SceneNowhere is not registered by the player\n"
+            "test.kvp: part 1 \"intro\", call 1" + unregistered +
             "test.kvp: part 1 \"intro\", call 2: scene SceneOther is not registered by the player\n"
             "test.kvp: part 1 \"intro\", call 2, parameter 1 \"curve\": spline without dots\n"
-            "test.kvp: part 2 \"outro\", call 1: scene SceneNowhere is not registered by the player\n"
+            "test.kvp: part 2 \"outro\", call 1" + unregistered +
             "test.kvp: 5 problems\n");
   writeFile("empty.kvp", ProjectBytes().header(1).part("quiet", 0.0, 5.0).bytes);
   const ToolResult clean = zuntool("kvp check empty.kvp");
