@@ -111,15 +111,14 @@ struct ReadPlace {
 //   part(int index, const PartRecord&)         the fields up to speed, before its calls
 //   callScene(const std::string& stored)       resolved before the function name is read
 //   callFunction(const std::string& stored, int parameterCount)
-// Strings reach the sink as stored; keptText gives what the player keeps of them.
 //   parameter(const ParameterRecord&)
-//   endParts(std::size_t endOffset)
+//   endParts(std::size_t endOffset)           the offset after the last part
+// Strings reach the sink as stored; keptText gives what the player keeps of them. Messages of
+// faults the format allows but the player refuses name the place themselves.
 template <class Sink>
 class ProjectReader {
  public:
   ProjectReader(ProjectCursor& in, Sink& sink) : in_(in), sink_(sink) {}
-
-  // The whole file; the sink's endParts gets the offset after the last part.
 
   void read(const char* fileName) {
     ProjectRecord& h = header_;

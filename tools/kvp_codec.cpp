@@ -36,8 +36,10 @@ struct RecordSink {
   const std::vector<std::uint8_t>& bytes;
 
   [[noreturn]] void fail(const ReadPlace& place, const char* text) {
-    std::string message = place.where + ", field " + place.field + " (byte " +
-                          std::to_string(place.offset) + "): " + text;
+    const std::string at = " (byte " + std::to_string(place.offset) + ")";
+    std::string message = std::strncmp(text, place.where.c_str(), place.where.size()) == 0
+                              ? text + at
+                              : place.where + ", field " + place.field + at + ": " + text;
     while (!message.empty() && message.back() == '\n') message.pop_back();
     throw KvpError(latin1ToUtf8(message));
   }
