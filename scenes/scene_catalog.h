@@ -4,15 +4,18 @@
 // reads the same tables to tell which project calls the player can bind.
 //
 // Adding a scene takes one table and one line:
-//   1. next to the scene's functions (scenes/scene_foo.cpp), its table, declared in its header:
+//   1. the table, next to the scene's functions in scenes/scene_foo.cpp, and declared in
+//      scenes/scene_foo.h as `extern const SceneTable kSceneFooTable;` (the .cpp includes its
+//      header, which gives the const table external linkage):
 //        const SceneFunctionEntry kSceneFooFunctions[] = {
 //            {"animate", animate, 1},  // name, function, parameters it reads
 //            {"fade", fade, 2},
 //        };
 //        const SceneTable kSceneFooTable = {"SceneFoo", kSceneFooFunctions};
-//      and its constructor calls registerSceneTable(*this, kSceneFooTable) where it gives the
-//      scene its name and registers its functions;
-//   2. in scene_catalog.cpp, the line `&kSceneFooTable,` in the list, in construction order.
+//      The constructor calls registerSceneTable(*this, kSceneFooTable) where it names the
+//      scene and registers its functions (before its "Loading" progress step);
+//   2. the line `&kSceneFooTable,` in the list of scene_catalog.cpp, in construction order,
+//      with the include of scenes/scene_foo.h there.
 
 #include <cstddef>
 #include <span>
