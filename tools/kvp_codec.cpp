@@ -300,6 +300,9 @@ struct JsonObject {
     const Json* v = find(key);
     if (!v) return fallback;
     if (!v->is_number_integer()) fail(key, "expected a whole number");
+    const auto highest = static_cast<unsigned long long>(high);
+    if (v->is_number_unsigned() && v->get<unsigned long long>() > highest)
+      fail(key, v->dump() + " is outside " + std::to_string(low) + " to " + std::to_string(high));
     const long long n = v->get<long long>();
     if (n < low || n > high)
       fail(key, std::to_string(n) + " is outside " + std::to_string(low) + " to " +

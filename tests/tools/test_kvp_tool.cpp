@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -112,6 +113,26 @@ TEST_F(KvpToolTest, DumpAgreesWithThePlayerAndBuildGivesTheSameBytes) {
   soundReset();
 }
 
+TEST_F(KvpToolTest, EveryDoubleAndEveryByteSurvivesTheRoundTrip) {
+  const std::uint64_t bits[] = {0x8000000000000000,  // -0
+                                0x0000000000000001,  // the smallest subnormal
+                                0x7fefffffffffffff,  // the largest double
+                                0x7ff0000000000001,  // a signalling NaN with a payload
+                                0xfff0000000000000,  // minus infinity
+                                0x3fb999999999999a};  // 0.1
+  ProjectBytes f;
+  f.str("0.17").str(std::string("nul\0inside", 10)).f64(0.0).str("\x7f\x80\xff").f64(0.0);
+  f.f64(1.0).f64(0.0).str("").i32(6);
+  for (std::uint64_t b : bits) f.f64(std::bit_cast<double>(b));
+  f.i32(0);
+  writeFile("test.kvp", f.bytes);
+  const ToolResult dump = zuntool("kvp dump test.kvp");
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  writeFile("dump.json", dump.out);
+  ASSERT_EQ(zuntool("kvp build dump.json again.kvp").status, 0);
+  EXPECT_EQ(readFile("again.kvp"), f.bytes);
+}
+
 TEST_F(KvpToolTest, BuildCompilesTheShortFormWithItsDefaults) {
   writeFile("show.json", R"({"totalTime": 10, "parts": [{"name": "p", "length": 2,
       "calls": [{"scene": "SceneA", "function": "animate",
@@ -144,6 +165,8 @@ TEST_F(KvpToolTest, BuildRefusesWhatTheFileCannotHoldAndNamesThePlace) {
       {R"({"soundFileName": "a\nb"})", "header, field \"soundFileName\": holds a line feed"},
       {R"({"parts": [{"name": "a", "track": 128}]})",
        "field \"track\": 128 is outside -128 to 127"},
+      {R"({"parts": [{"name": "a", "ignoredInt": 18446744073709551615}]})",
+       "field \"ignoredInt\": 18446744073709551615 is outside"},
       {R"({"parts": [{"name": "a", "active": false}]})", "inactive part found"},
       {R"({"parts": [{"name": "a", "calls": [{"parameters": [{"type": "cubic"}]}]}]})",
        "part 1 \"a\", call 1, parameter 1, field \"type\""},
