@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "render/texture.h"
+#include "shell/stats_overlay.h"
 #include "shell/window.h"
 
 namespace {
@@ -34,6 +36,7 @@ void startMainLoop(FrameCallback frame) {
 }
 
 void shutDown() {
+  destroyTextures();
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);
 }
@@ -41,8 +44,9 @@ void shutDown() {
 void runFrame() {
   auto& s = loop;
   if (s.quit > 0) shutDown();
-  const float t = 0.0f;  // the demo clock drives this once it exists
-  (void)t;
+  const float t = 0.0f;          // the demo clock drives this once it exists
+  const float frameTime = 0.0f;  // clockFrameTime(), likewise
+  drawStatsLines(t, frameTime);
   endFrame();
   if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);
 }

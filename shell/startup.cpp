@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "render/texture.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
@@ -41,6 +42,9 @@ void runDemo(const Options& options) {
   runSetup(options);
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
+  if (showStats()) loadStatFont("data\\font.raw");
+  loadLightTextures();
+  preloadTextures("used_textures.log");
   startMainLoop(runFrame);
   shutDown();  // glutMainLoop never returns; this only documents the contract
 }
