@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "assets/pak.h"
 #include "render/texture.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
@@ -36,6 +37,7 @@ void startMainLoop(FrameCallback frame) {
 }
 
 void shutDown() {
+  pakExit();
   destroyTextures();
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "assets/pak.h"
 #include "render/texture.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
@@ -40,6 +41,7 @@ void runDemo(const Options& options) {
   setFrameLimit(options.frames);
   enterDataRoot(options);
   runSetup(options);
+  pakInit("zun.pak");
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
   if (showStats()) loadStatFont("data\\font.raw");
