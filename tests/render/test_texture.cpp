@@ -10,6 +10,7 @@
 #include "render/texture.h"
 #include "shell/random.h"
 #include "shell/report.h"
+#include "tests/assets/archive_builder.h"
 #include "tests/render/texture_test_support.h"
 
 namespace {
@@ -401,4 +402,26 @@ TEST_F(TextureTest, ThePreloadListRequestsItsTexturesInOrderWithTheirWrapFlags) 
 TEST_F(TextureTest, AMissingPreloadListIsNoError) {
   preloadTextures("used_textures.log");
   EXPECT_EQ(textureCount(), 0);
+}
+
+TEST_F(TextureTest, TexturesAndMasksComeFromTheArchiveAndLooseFilesOfAnyCase) {
+  TestImage mask(16, 16, Rgb{0, 0, 0});
+  writeFile("zun.pak", buildArchive({{"data\\Packed.jpg", jpegBytes(quadrants())},
+                                     {"data\\packed_mask.jpg", jpegBytes(mask)},
+                                     {"data\\font.raw", fontBytes(patternLit)}}));
+  pakExit();
+  pakInit("zun.pak");
+  const int packed = getTexture("data\\PACKED", 0);
+  expectNear(slotPixel(packed, 12, 15), kGreen, 0, 3);
+  loadStatFont("data\\font.raw");
+  EXPECT_EQ(slotPixel(packed + 1, 0, 0)[0], patternLit(32, 0, 0) ? 255 : 0);
+
+  writeFile("data/Mixed/Case.BMP", bmp24(TestImage(2, 2, kBlue)));
+  expectNear(slotPixel(getTexture("data\\mixed\\CASE", 0), 0, 0), kBlue, 255, 0);
+}
+
+TEST_F(TextureTest, NamesThatLeaveTheDataRootAreNotFound) {
+  writeFile("data/x.bmp", bmp24(TestImage(2, 2)));
+  EXPECT_EXIT(getTexture("data\\..\\data\\x", 0), ::testing::ExitedWithCode(255),
+              "Error: Texture data.\\.\\..data.x\\.bmp not found");
 }
