@@ -35,7 +35,8 @@ TestImage shaded(int side) {
 
 void save(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The pictures in a scratch folder, which each benchmark makes its working directory.
@@ -47,7 +48,8 @@ const std::filesystem::path& benchData() {
     TestImage mask = shaded(512);
     save(root / "data/big_mask.jpg", jpegBytes(mask, true));
     std::vector<Rgb> palette(256);
-    for (int i = 0; i < 256; ++i) palette[i] = Rgb{static_cast<std::uint8_t>(i), 0, static_cast<std::uint8_t>(255 - i)};
+    for (int i = 0; i < 256; ++i)
+      palette[i] = Rgb{static_cast<std::uint8_t>(i), 0, static_cast<std::uint8_t>(255 - i)};
     std::vector<std::uint8_t> indices(256 * 256);
     for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i * 7);
     save(root / "data/pal.bmp", bmp8(256, 256, palette, indices, 0));

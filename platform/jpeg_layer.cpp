@@ -63,8 +63,8 @@ int readImage(JpegProperties* p) {
     setReason(p, "channel count differs from the described colour space");
     return 1;
   }
-  if (p->outputColor != JpegColor::rgb || p->outputChannels != 3 ||
-      p->outputWidth != p->width || p->outputHeight != p->height) {
+  if (p->outputColor != JpegColor::rgb || p->outputChannels != 3 || p->outputWidth != p->width ||
+      p->outputHeight != p->height) {
     setReason(p, "output description does not match the picture");
     return 1;
   }

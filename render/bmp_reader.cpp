@@ -73,13 +73,13 @@ PictureStep decodeBmp(const std::vector<std::uint8_t>& bytes, const PictureReque
   ByteCursor cursor{bytes.data(), bytes.size()};
   const std::uint8_t* info = cursor.skip(kFileHeaderSize) ? cursor.take(kInfoHeaderSize) : nullptr;
   if (!info)
-    return failedStep(step, pictureMessage("texture %s ends inside its headers (%zu bytes)", r.file,
-                                       bytes.size()));
+    return failedStep(step, pictureMessage("texture %s ends inside its headers (%zu bytes)", fileRead(r),
+                                           bytes.size()));
   const BmpHeader h = parseInfoHeader(info);
   step.facts = {h.width, h.height, h.bitsPerPixel};
   if (h.bitsPerPixel != 8 && h.bitsPerPixel != 24)
-    return failedStep(step, pictureMessage("texture %s has %dbpp, must be 8 or 24!", r.file,
-                                       h.bitsPerPixel));
+    return failedStep(
+        step, pictureMessage("texture %s has %dbpp, must be 8 or 24!", r.file, h.bitsPerPixel));
   if (h.compression != 0)
     return failedStep(step, pictureMessage("texture %s has compression!", r.file));
   step = checkPictureSize(step, r);
@@ -89,11 +89,11 @@ PictureStep decodeBmp(const std::vector<std::uint8_t>& bytes, const PictureReque
   if (h.bitsPerPixel == 8) {
     const std::uint32_t count = h.coloursUsed ? h.coloursUsed : kPaletteSize;
     if (count > kPaletteSize)
-      return failedStep(step, pictureMessage("texture %s has %u palette colours, at most 256", r.file,
-                                         count));
+      return failedStep(
+          step, pictureMessage("texture %s has %u palette colours, at most 256", fileRead(r), count));
     const std::uint8_t* entries = cursor.take(std::size_t{count} * 4);
     if (!entries)
-      return failedStep(step, pictureMessage("texture %s ends inside its palette", r.file));
+      return failedStep(step, pictureMessage("texture %s ends inside its palette", fileRead(r)));
     readPalette(entries, count, palette);
   }
 
@@ -103,10 +103,10 @@ PictureStep decodeBmp(const std::vector<std::uint8_t>& bytes, const PictureReque
   const std::size_t rowBytes = (width * h.bitsPerPixel + 31) / 32 * 4;
   const std::uint8_t* rows = cursor.take(rowBytes * height);
   if (!rows)
-    return failedStep(step, pictureMessage("texture %s ends early: %zux%zu pixels need %zu bytes, "
-                                       "%zu are left",
-                                       r.file, width, height, rowBytes * height,
-                                       cursor.remaining()));
+    return failedStep(step,
+                      pictureMessage("texture %s ends early: %zux%zu pixels need %zu bytes, "
+                                     "%zu are left",
+                                     fileRead(r), width, height, rowBytes * height, cursor.remaining()));
   picture.width = static_cast<std::uint32_t>(width);
   picture.height = static_cast<std::uint32_t>(height);
   picture.pixels.assign(width * height * 4, 0);

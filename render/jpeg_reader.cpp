@@ -42,11 +42,11 @@ PictureStep decodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureRequ
                        Picture& picture) {
   PictureStep step;
   JpegProperties p;
-  if (jpegInit(&p)) return failedStep(step, decoderMessage("ijlInit() failed", r.file, p));
+  if (jpegInit(&p)) return failedStep(step, decoderMessage("ijlInit() failed", fileRead(r), p));
   p.source = bytes.data();
   p.sourceSize = bytes.size();
   if (jpegRead(&p, JpegReadMode::paramsFromBuffer))
-    return stop(failedStep(step, decoderMessage("ijlRead(Params) failed", r.file, p)), p);
+    return stop(failedStep(step, decoderMessage("ijlRead(Params) failed", fileRead(r), p)), p);
   step.facts = {p.width, p.height, p.channels * 8};
   step = checkPictureSize(step, r);
   if (step.status != PictureStatus::ok) return stop(step, p);
@@ -58,7 +58,7 @@ PictureStep decodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureRequ
                                                 r.file, p.width, p.height, picture.pixels.size())),
                 p);
   if (p.channels != 1 && p.channels != 3)
-    return stop(failedStep(step, pictureMessage("strange JPEG format\n%s has %d channels", r.file,
+    return stop(failedStep(step, pictureMessage("strange JPEG format\n%s has %d channels", fileRead(r),
                                                 p.channels)),
                 p);
   p.sourceColor = p.channels == 1 ? JpegColor::grey : JpegColor::yCbCr;
@@ -70,7 +70,7 @@ PictureStep decodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureRequ
   p.outputPadding = 0;
   p.outputColor = JpegColor::rgb;
   if (jpegRead(&p, JpegReadMode::imageFromBuffer))
-    return stop(failedStep(step, decoderMessage("ijlRead(image) failed", r.file, p)), p);
+    return stop(failedStep(step, decoderMessage("ijlRead(image) failed", fileRead(r), p)), p);
   jpegFree(&p);
   widenToRgba(picture.pixels.data(), count);
   picture.width = static_cast<std::uint32_t>(p.width);

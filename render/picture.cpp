@@ -44,13 +44,13 @@ PictureStep checkPictureSize(PictureStep step, const PictureRequest& r) {
     return step;
   }
   if (r.role == PictureRole::mask && (width != r.needWidth || height != r.needHeight))
-    return failedStep(step, pictureMessage("Mask file %s has wrong size %dx%d\nNeeds %dx%d", r.maskFile,
-                                       step.facts.width, step.facts.height,
-                                       static_cast<int>(r.needWidth),
-                                       static_cast<int>(r.needHeight)));
+    return failedStep(
+        step, pictureMessage("Mask file %s has wrong size %dx%d\nNeeds %dx%d", r.maskFile,
+                             step.facts.width, step.facts.height, static_cast<int>(r.needWidth),
+                             static_cast<int>(r.needHeight)));
   if (width > kMaxPictureSide || height > kMaxPictureSide)
-    return failedStep(step, pictureMessage("texture %s is too large (%ux%u, at most %u a side)", r.file,
-                                       width, height, kMaxPictureSide));
+    return failedStep(step, pictureMessage("texture %s is too large (%ux%u, at most %u a side)",
+                                           fileRead(r), width, height, kMaxPictureSide));
   return step;
 }
 

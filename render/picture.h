@@ -34,12 +34,18 @@ enum class PictureRole { texture, mask, frame };
 
 struct PictureRequest {
   PictureRole role = PictureRole::texture;
-  const char* file = "";      // the file named by format messages (a mask names its texture)
-  const char* maskFile = "";  // a mask: its own name, for the size message
+  const char* file = "";        // the file named by format messages (a mask names its texture)
+  const char* maskFile = "";    // a mask: its own name, for the size message
   std::uint32_t needWidth = 0;  // a mask: the texture's size
   std::uint32_t needHeight = 0;
   bool allocate = true;  // false: decode into the picture's existing buffer, which must fit
 };
+
+// The file actually read: a mask's own name, else the request's file. The designed BMP format
+// messages name the texture's file; the checks added for damaged files name the file at fault.
+inline const char* fileRead(const PictureRequest& r) {
+  return r.role == PictureRole::mask ? r.maskFile : r.file;
+}
 
 // Pictures beyond this on a side are refused as damaged before anything is allocated.
 constexpr std::uint32_t kMaxPictureSide = 8192;

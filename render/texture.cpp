@@ -189,8 +189,10 @@ void sparkTexture(const char* name) {
     put(x, y + 1, 32, 80, 255);
     put(x + 1, y, 32, 80, 255);
     put(x + 1, y + 1, 0, 32, 239);
-    if ((demoRand() & 1) == 0 || x > 125) --y;
-    else ++x;
+    if ((demoRand() & 1) == 0 || x > 125)
+      --y;
+    else
+      ++x;
     if (y < 0) y = 0;
     if (x > 126) x = 126;
   }
@@ -206,7 +208,8 @@ void loadStatFont(const char* file) {
   std::vector<std::uint8_t> bytes;
   if (!readWholeFile(file, bytes)) demoError("Font file %s not found", file);
   ByteCursor cursor{bytes.data(), bytes.size()};
-  const std::uint8_t* rows = cursor.skip(kSkippedBytes) ? cursor.take(kGlyphRows * kRowBytes) : nullptr;
+  const std::uint8_t* rows =
+      cursor.skip(kSkippedBytes) ? cursor.take(kGlyphRows * kRowBytes) : nullptr;
   if (!rows)
     demoError("Font file %s is too short (%zu bytes, needs %zu)", file, bytes.size(),
               kSkippedBytes + kGlyphRows * kRowBytes);

@@ -22,8 +22,8 @@ struct TextureFileLoad {
   bool maskFound = false;
   PictureStep mask;
   TextureOutcome outcome = TextureOutcome::loaded;
-  std::string message;            // the warning (emptySlot) or the fatal text
-  std::vector<std::string> log;   // log lines in the order the player writes them
+  std::string message;           // the warning (emptySlot) or the fatal text
+  std::vector<std::string> log;  // log lines in the order the player writes them
 };
 
 // name: a lowercase base name without extension, at most 31 characters.

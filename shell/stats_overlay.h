@@ -6,5 +6,6 @@
 // are in device coordinates: both matrices must be the identity.
 void drawText(int column, int row, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-// The frame loop's three lines (only with "Show stats" on): frame rate, the 21-time average, demo time (seconds).
+// The frame loop's three lines (only with "Show stats" on): frame rate, the 21-time average, demo
+// time (seconds).
 void drawStatsLines(float t, float frameTime);

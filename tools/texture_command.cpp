@@ -11,7 +11,9 @@
 
 namespace {
 
-const char* formatName(TextureFormat format) { return format == TextureFormat::jpeg ? "JPEG" : "BMP"; }
+const char* formatName(TextureFormat format) {
+  return format == TextureFormat::jpeg ? "JPEG" : "BMP";
+}
 
 void printFacts(const TextureFileLoad& load) {
   const PictureFacts& f = load.texture.facts;

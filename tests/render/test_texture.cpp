@@ -1,8 +1,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 
@@ -309,8 +309,10 @@ TEST_F(TextureTest, SparkHalvesEveryByteAndDrawsTheRandomPath) {
     put(x, y + 1, {32, 80, 255, 255});
     put(x + 1, y, {32, 80, 255, 255});
     put(x + 1, y + 1, {0, 32, 239, 255});
-    if (demoRand() % 2 == 0 || x > 125) y = std::max(y - 1, 0);
-    else x = std::min(x + 1, 126);
+    if (demoRand() % 2 == 0 || x > 125)
+      y = std::max(y - 1, 0);
+    else
+      x = std::min(x + 1, 126);
   }
   EXPECT_EQ(textureSlot(h).pixels, want);
   EXPECT_EQ(readTexture(h), want);
@@ -376,7 +378,8 @@ TEST_F(TextureTest, DestroyTexturesDeletesEveryObjectWithOneCallAndLogs) {
 
 TEST_F(TextureTest, ThePreloadListRequestsItsTexturesInOrderWithTheirWrapFlags) {
   setShowStats(true);
-  for (const char* n : {"a", "b", "c", "d"}) writeFile(std::string("data/") + n + ".bmp", bmp24(TestImage(2, 2)));
+  for (const char* n : {"a", "b", "c", "d"})
+    writeFile(std::string("data/") + n + ".bmp", bmp24(TestImage(2, 2)));
   writeFile("used_textures.log",
             "data\\a 1\n"
             "data\\B 0\n"

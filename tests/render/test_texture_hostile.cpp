@@ -90,13 +90,15 @@ TEST_F(TextureTest, DamagedTextureFilesEndTheProgramNamingTheFile) {
        "texture data.t\\.bmp has 16bpp, must be 8 or 24!"},
       {"compressed", "data/t.bmp", bmpBytes({4, 4, 8, 1, 0}, std::string(1024, '\0'), rows24(4, 4)),
        "texture data.t\\.bmp has compression!"},
-      {"palette above 256", "data/t.bmp", bmpBytes({4, 4, 8, 0, 300}, std::string(1200, '\0'), rows24(4, 4)),
+      {"palette above 256", "data/t.bmp",
+       bmpBytes({4, 4, 8, 0, 300}, std::string(1200, '\0'), rows24(4, 4)),
        "texture data.t\\.bmp has 300 palette colours, at most 256"},
       {"palette cut", "data/t.bmp", bmpBytes({4, 4, 8, 0, 0}, std::string(100, '\0'), ""),
        "texture data.t\\.bmp ends inside its palette"},
       {"rows cut", "data/t.bmp", bmpBytes({64, 64, 24, 0, 0}, "", rows24(64, 32)),
        "texture data.t\\.bmp ends early: 64x64 pixels need 12288 bytes, 6144 are left"},
-      {"8-bit rows cut", "data/t.bmp", bmpBytes({8, 8, 8, 0, 2}, std::string(8, '\0'), std::string(63, '\0')),
+      {"8-bit rows cut", "data/t.bmp",
+       bmpBytes({8, 8, 8, 0, 2}, std::string(8, '\0'), std::string(63, '\0')),
        "texture data.t\\.bmp ends early"},
       {"absurd size", "data/t.bmp", bmpBytes({65536, 65536, 24, 0, 0}, "", rows24(4, 4)),
        "texture data.t\\.bmp is too large \\(65536x65536, at most 8192 a side\\)"},
@@ -111,7 +113,8 @@ TEST_F(TextureTest, DamagedTextureFilesEndTheProgramNamingTheFile) {
        "texture data.t\\.jpg is too large \\(16384x16384"},
       {"jpeg claiming more than it holds", "data/t.jpg", jpegClaiming(64, 64),
        "ijlRead\\(image\\) failed\ndata.t\\.jpg"},
-      {"four channels", "data/t.jpg", cmykJpeg(), "strange JPEG format\ndata.t\\.jpg has 4 channels"},
+      {"four channels", "data/t.jpg", cmykJpeg(),
+       "strange JPEG format\ndata.t\\.jpg has 4 channels"},
   };
   for (const HostileFile& c : cases) {
     SCOPED_TRACE(c.label);
@@ -136,13 +139,16 @@ TEST_F(TextureTest, MasksAreCheckedLikeTexturesAndMustMatchTheirSize) {
       {"jpeg mask of another size", "data/m.jpg", jpegBytes(TestImage(8, 8)), "data/m_mask.jpg",
        jpegBytes(TestImage(16, 8)), "Mask file data.m_mask\\.jpg has wrong size 16x8\nNeeds 8x8"},
       {"mask depth names the texture", "data/m.bmp", bmp24(TestImage(8, 8)), "data/m_mask.bmp",
-       bmpBytes({8, 8, 32, 0, 0}, "", rows24(8, 8)), "texture data.m\\.bmp has 32bpp, must be 8 or 24!"},
+       bmpBytes({8, 8, 32, 0, 0}, "", rows24(8, 8)),
+       "texture data.m\\.bmp has 32bpp, must be 8 or 24!"},
       {"mask compression", "data/m.bmp", bmp24(TestImage(8, 8)), "data/m_mask.bmp",
        bmpBytes({8, 8, 24, 2, 0}, "", rows24(8, 8)), "texture data.m\\.bmp has compression!"},
       {"mask cut", "data/m.bmp", bmp24(TestImage(8, 8)), "data/m_mask.bmp",
-       bmpBytes({8, 8, 24, 0, 0}, "", rows24(8, 2)), "texture data.m\\.bmp ends early"},
+       bmpBytes({8, 8, 24, 0, 0}, "", rows24(8, 2)), "texture data.m_mask\\.bmp ends early"},
       {"jpeg mask cut", "data/m.jpg", jpegBytes(TestImage(32, 32)), "data/m_mask.jpg",
-       cutJpeg(32, 32), "ijlRead\\(image\\) failed\ndata.m\\.jpg"},
+       cutJpeg(32, 32), "ijlRead\\(image\\) failed\ndata.m_mask\\.jpg"},
+      {"jpeg mask of four channels", "data/m.jpg", jpegBytes(TestImage(8, 8)), "data/m_mask.jpg",
+       cmykJpeg(), "strange JPEG format\ndata.m_mask\\.jpg has 4 channels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -202,7 +208,8 @@ TEST_F(TextureTest, MoreThanAThousandSlotsEndTheProgram) {
   EXPECT_EXIT(loadTexture("data\\t", 0), ExitedWithCode(255),
               "Too many textures: no slot left for data.t \\(at most 1000\\)");
   EXPECT_EXIT(loadStatFont("data\\font.raw"), ExitedWithCode(255), "Too many textures");
-  EXPECT_EXIT(loadTextureFrame("data\\new", "data\\f.jpg"), ExitedWithCode(255), "Too many textures");
+  EXPECT_EXIT(loadTextureFrame("data\\new", "data\\f.jpg"), ExitedWithCode(255),
+              "Too many textures");
 }
 
 TEST_F(TextureTest, ASparkTextureOfAnotherSizeEndsTheProgram) {

@@ -26,7 +26,8 @@ class TextureTest : public ScratchDirTest {
 };
 
 // The texture object's level 0 as OpenGL holds it, RGBA.
-inline std::vector<std::uint8_t> readTexture(int handle, int* width = nullptr, int* height = nullptr) {
+inline std::vector<std::uint8_t> readTexture(int handle, int* width = nullptr,
+                                             int* height = nullptr) {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(handle));
   GLint w = 0, h = 0;
   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);

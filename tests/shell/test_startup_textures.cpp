@@ -16,13 +16,16 @@ class PlayerStartupTest : public ScratchDirTest {
  protected:
   void writeLights(int count = 7) {
     for (int i = 1; i <= count; ++i)
-      writeFile("data/light" + std::to_string(i) + ".bmp", bmp24(TestImage(4, 4, Rgb{255, 200, 0})));
+      writeFile("data/light" + std::to_string(i) + ".bmp",
+                bmp24(TestImage(4, 4, Rgb{255, 200, 0})));
   }
 
   // Runs the player on the scratch folder; the exit status, stderr in errors.
   int play(const std::string& options) {
-    const std::string command = std::string(ZUN_BINARY_DIR) + "/zun --batch --windowed --mode 640x480:32 --frames 3 --data " +
-                                dir.string() + " " + options + " 2>" + (dir / "stderr.txt").string();
+    const std::string command = std::string(ZUN_BINARY_DIR) +
+                                "/zun --batch --windowed --mode 640x480:32 --frames 3 --data " +
+                                dir.string() + " " + options + " 2>" +
+                                (dir / "stderr.txt").string();
     const int status = std::system(command.c_str());
     errors = readFile(dir / "stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

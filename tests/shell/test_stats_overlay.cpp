@@ -67,7 +67,8 @@ class StatsOverlayTest : public ScratchDirTest {
       for (int x = 0; x < 8; ++x) {
         const std::uint8_t* p = texel(column, row, x, y);
         const bool lit = patternLit(static_cast<unsigned char>(code), x, y);
-        ASSERT_EQ(p[0], lit ? 255 : 0) << "cell " << column << "," << row << " '" << code << "' texel " << x << "," << y;
+        ASSERT_EQ(p[0], lit ? 255 : 0)
+            << "cell " << column << "," << row << " '" << code << "' texel " << x << "," << y;
         ASSERT_EQ(p[1], 0);
         ASSERT_EQ(p[2], 0);
       }

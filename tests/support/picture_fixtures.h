@@ -2,13 +2,13 @@
 // Pictures written by the tests: BMP files from their header fields, JPEG files through the
 // JPEG library, and the raw 8 x 8 font. Pictures are given top row first, as one sees them.
 
+#include <jpeglib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -37,7 +37,8 @@ struct BmpFields {
 };
 
 // The 14-byte file header and the 40-byte info header, then the given palette and rows.
-inline std::string bmpBytes(const BmpFields& f, const std::string& palette, const std::string& rows) {
+inline std::string bmpBytes(const BmpFields& f, const std::string& palette,
+                            const std::string& rows) {
   std::string out = "BM";
   putLe(out, static_cast<std::uint32_t>(54 + palette.size() + rows.size()), 4);
   putLe(out, 0, 4);
@@ -78,7 +79,8 @@ inline std::string bmp8(int width, int height, const std::vector<Rgb>& palette,
   std::string rows;
   const int padding = (4 - width % 4) % 4;
   for (int y = height - 1; y >= 0; --y) {
-    for (int x = 0; x < width; ++x) rows.push_back(static_cast<char>(indices[std::size_t(y) * width + x]));
+    for (int x = 0; x < width; ++x)
+      rows.push_back(static_cast<char>(indices[std::size_t(y) * width + x]));
     rows.append(static_cast<std::size_t>(padding), '\0');
   }
   return bmpBytes({width, height, 8, 0, coloursUsed}, table, rows);

@@ -52,7 +52,8 @@ TEST_F(TextureCommandTest, ReportsTheWarningAndTheStopsOfThePlayer) {
   const Case cases[] = {
       {"data\\odd", "data/odd.bmp", bmp24(TestImage(96, 64)), 0,
        "size rule: fails (not powers of two)\nmask: not looked for\n"
-       "player: warning \"texture data\\odd.bmp isn't of correct size (96x64)\", then an empty texture\n"},
+       "player: warning \"texture data\\odd.bmp isn't of correct size (96x64)\", then an empty "
+       "texture\n"},
       {"data\\grey", "data/grey.jpg", jpegBytes(TestImage(8, 8), true), 0,
        "size: 8x8, 8 bits per pixel\n"},
       {"data\\deep", "data/deep.bmp", bmpBytes({4, 4, 32, 0, 0}, "", std::string(64, '\0')), 1,
