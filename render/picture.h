@@ -41,7 +41,7 @@ struct PictureRequest {
   bool allocate = true;  // false: decode into the picture's existing buffer, which must fit
 };
 
-// The file actually read: a mask's own name, else the request's file. The designed BMP format
+// The file actually read: a mask's own name, else the request's file. The BMP format
 // messages name the texture's file; the checks added for damaged files name the file at fault.
 inline const char* fileRead(const PictureRequest& r) {
   return r.role == PictureRole::mask ? r.maskFile : r.file;

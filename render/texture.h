@@ -4,8 +4,9 @@
 // i), so callers bind a handle directly. Slots are taken in order and never given back, so
 // textures loaded one after the other have consecutive handles.
 //
-// Functions that take a mutable name lowercase it in place when they load from a file, as the
-// callers of this design expect; constant names are copied first and stay as they are.
+// Functions that take a mutable name lowercase it in place when they load from a file (the
+// caller reads the stored spelling afterwards); constant names are copied first and stay as
+// they are.
 
 #include <cstdint>
 #include <vector>

@@ -51,7 +51,7 @@ TEST_F(TextureTest, TheJpegFileWinsOverTheBmpFileOfTheSameName) {
   expectNear(slotPixel(handle, 3, 3), kRed, 255, 2);
 }
 
-TEST_F(TextureTest, TheFirstTextureIsHandleZeroAndObjectZeroAndUploadedAsDesigned) {
+TEST_F(TextureTest, TheFirstTextureIsHandleZeroAndObjectZeroClampedLinearAndModulated) {
   writeFile("data/one.bmp", bmp24(TestImage(4, 2, kGreen)));
   const int handle = getTexture("data\\one", 0);
   EXPECT_EQ(handle, 0);

@@ -125,6 +125,19 @@ TEST_F(StatsOverlayTest, TextStopsAtALineFeedOrCarriageReturnAndStartsAtItsCell)
   expectBlank(9, 5);
 }
 
+TEST_F(StatsOverlayTest, CharactersOutsideTheFontLeaveTheirCellEmpty) {
+  setShowStats(true);
+  loadFont();
+  drawText(0, 8, "a\tb\x7f\x80" "c");
+  readScreen();
+  expectGlyph(0, 8, 'a');
+  expectBlank(1, 8);
+  expectGlyph(2, 8, 'b');
+  expectGlyph(3, 8, '\x7f');  // the last glyph of the font
+  expectBlank(4, 8);
+  expectGlyph(5, 8, 'c');
+}
+
 TEST_F(StatsOverlayTest, DrawingLeavesTexturingOnTheBlendSetAndDepthBackToLessOrEqual) {
   setShowStats(true);
   loadFont();
