@@ -77,6 +77,7 @@ PictureStep decodeBmp(const std::vector<std::uint8_t>& bytes, const PictureReque
                                            bytes.size()));
   const BmpHeader h = parseInfoHeader(info);
   step.facts = {h.width, h.height, h.bitsPerPixel};
+  step.headerRead = true;
   if (h.bitsPerPixel != 8 && h.bitsPerPixel != 24)
     return failedStep(
         step, pictureMessage("texture %s has %dbpp, must be 8 or 24!", r.file, h.bitsPerPixel));

@@ -48,6 +48,7 @@ PictureStep decodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureRequ
   if (jpegRead(&p, JpegReadMode::paramsFromBuffer))
     return stop(failedStep(step, decoderMessage("ijlRead(Params) failed", fileRead(r), p)), p);
   step.facts = {p.width, p.height, p.channels * 8};
+  step.headerRead = true;
   step = checkPictureSize(step, r);
   if (step.status != PictureStatus::ok) return stop(step, p);
 

@@ -25,6 +25,7 @@ enum class PictureStatus { ok, wrongSize, failed };
 struct PictureStep {
   PictureStatus status = PictureStatus::ok;
   PictureFacts facts;
+  bool headerRead = false;  // facts hold the header's values
   std::string message;  // the player's text for wrongSize and failed
 };
 

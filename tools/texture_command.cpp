@@ -17,7 +17,7 @@ const char* formatName(TextureFormat format) {
 
 void printFacts(const TextureFileLoad& load) {
   const PictureFacts& f = load.texture.facts;
-  if (f.depth == 0) {
+  if (!load.texture.headerRead) {
     std::printf("size: unknown (the header cannot be read)\n");
     return;
   }

@@ -128,7 +128,9 @@ TEST_F(StatsOverlayTest, TextStopsAtALineFeedOrCarriageReturnAndStartsAtItsCell)
 TEST_F(StatsOverlayTest, CharactersOutsideTheFontLeaveTheirCellEmpty) {
   setShowStats(true);
   loadFont();
-  drawText(0, 8, "a\tb\x7f\x80" "c");
+  drawText(0, 8,
+           "a\tb\x7f\x80"
+           "c");
   readScreen();
   expectGlyph(0, 8, 'a');
   expectBlank(1, 8);

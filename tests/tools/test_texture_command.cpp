@@ -60,6 +60,10 @@ TEST_F(TextureCommandTest, ReportsTheWarningAndTheStopsOfThePlayer) {
        "player: error \"texture data\\deep.bmp has 32bpp, must be 8 or 24!\", the show stops\n"},
       {"data\\none", "data/other.bmp", bmp24(TestImage(2, 2)), 1,
        "file: data\\none.bmp (BMP), not found\n"},
+      {"data\\cut", "data/cut.bmp", bmp24(TestImage(4, 4)).substr(0, 20), 1,
+       "size: unknown (the header cannot be read)\nmask: not looked for\n"
+       "player: error \"texture data\\cut.bmp ends inside its headers (20 bytes)\", the show "
+       "stops\n"},
       {"data\\bigmask", "data/bigmask.bmp", bmp24(TestImage(4, 4)), 1,
        "mask: data\\bigmask_mask.bmp found, unusable\n"},
   };
