@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/pak.h"
+#include "assets/sound.h"
 #include "render/texture.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
@@ -29,6 +30,7 @@ void enterDataRoot(const Options& options) {
 
 void runSetup(const Options& options) {
   applyOptions(options, choices);
+  setNoSound(choices.noSound);
   setShowStats(choices.showStats);
 }
 
@@ -47,6 +49,7 @@ void runDemo(const Options& options) {
   if (showStats()) loadStatFont("data\\font.raw");
   loadLightTextures();
   preloadTextures("used_textures.log");
+  soundStart();
   startMainLoop(runFrame);
   shutDown();  // glutMainLoop never returns; this only documents the contract
 }

@@ -56,10 +56,10 @@ void drawText(int column, int row, const char* format, ...) {
   glDepthFunc(GL_LEQUAL);
 }
 
-void drawStatsLines(float t, float frameTime) {
+void drawStatsLines(float t, double frameTime) {
   if (!showStats()) return;
   recordFrameTime(t);
-  drawText(0, 0, "fps: %.2f", 1.0f / frameTime);
+  drawText(0, 0, "fps: %.2f", 1.0 / frameTime);
   drawText(0, 1, "avg: %.2f", averageFrameRate());
   drawText(0, 2, "time: %.2f", t);
 }

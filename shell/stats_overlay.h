@@ -8,4 +8,4 @@ void drawText(int column, int row, const char* format, ...) __attribute__((forma
 
 // The frame loop's three lines (only with "Show stats" on): frame rate, the 21-time average, demo
 // time (seconds).
-void drawStatsLines(float t, float frameTime);
+void drawStatsLines(float t, double frameTime);

@@ -93,7 +93,7 @@ class StatsOverlayTest : public ScratchDirTest {
 TEST_F(StatsOverlayTest, TheFirstFrameShowsTheRateInCellsZeroToTenOfRowZero) {
   setShowStats(true);
   loadFont();
-  drawStatsLines(0.0f, 0.01f);
+  drawStatsLines(0.0f, 0.01);
   readScreen();
   expectLine(0, "fps: 100.00", 5);
   expectLine(1, "avg: 0.00", 5);
@@ -104,7 +104,7 @@ TEST_F(StatsOverlayTest, TheFirstFrameShowsTheRateInCellsZeroToTenOfRowZero) {
 TEST_F(StatsOverlayTest, AFrameTimeOfZeroPrintsAnInfiniteRate) {
   setShowStats(true);
   loadFont();
-  drawText(0, 0, "fps: %.2f", 1.0f / 0.0f);
+  drawStatsLines(0.0f, 0.0);
   readScreen();
   expectLine(0, "fps: inf", 3);
 }
@@ -176,7 +176,7 @@ TEST_F(StatsOverlayTest, WithStatsOffNothingIsDrawnAndNoStateChanges) {
   glDepthFunc(GL_LESS);
   glColor3f(0.25f, 0.5f, 0.75f);
   drawText(0, 0, "fps: %.2f", 100.0);
-  drawStatsLines(0.0f, 0.01f);
+  drawStatsLines(0.0f, 0.01);
   readScreen();
   for (std::size_t i = 0; i < screen.size(); ++i) ASSERT_EQ(screen[i], 0) << i;
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
