@@ -8,6 +8,8 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
+#include "render/texture.h"
+#include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "timeline/part_dispatcher.h"
 
@@ -44,6 +46,7 @@ void shutDown() {
   soundStop();
   pakExit();
   loop.dispatcher.reset();  // logs and destroys scenes, parts, calls and parameters
+  destroyTextures();
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);
 }
@@ -54,6 +57,7 @@ void runFrame() {
   clockUpdate();
   const float t = clockTime();
   if (s.dispatcher) s.dispatcher->runParts(t);
+  drawStatsLines(t, clockFrameTime());
   endFrame();
   if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);
 }

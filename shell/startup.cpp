@@ -7,6 +7,7 @@
 
 #include "assets/pak.h"
 #include "assets/sound.h"
+#include "render/texture.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
@@ -54,6 +55,9 @@ void runDemo(const Options& options) {
   PartDispatcher& parts = *dispatcher();
   for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i) parts.addScene(sceneSlots[i]);
   parts.loadProject(kProjectFileName);
+  if (showStats()) loadStatFont("data\\font.raw");
+  loadLightTextures();
+  preloadTextures("used_textures.log");
   parts.runPartsBeforeStart();
   soundStart();
   startMainLoop(runFrame);
