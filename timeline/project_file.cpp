@@ -96,7 +96,7 @@ void PartDispatcher::loadProject(const char* fileName) {
   projectFile = pakOpen(fileName, "rb");
   if (projectFile == -1) demoError("Project file %s not found!", fileName);
   const std::vector<std::uint8_t> bytes = readWholeFile(projectFile);
-  ProjectCursor in{bytes.data(), bytes.size(), 0};
+  ByteCursor in{bytes.data(), bytes.size(), 0};
   PlayerSink sink{*this};
   ProjectReader<PlayerSink>(in, sink).read(fileName);
   pakClose(projectFile);

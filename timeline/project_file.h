@@ -1,8 +1,8 @@
 #pragma once
-// The binary project file (version "0.17"): its records, a bounded cursor over the file's bytes
-// and the one reader that both the player (loadProject) and zuntool walk it with.
+// The binary project file (version "0.17"): its records and the one reader that both the
+// player (loadProject) and zuntool walk it with, through a bounded cursor over its bytes.
 //
-// Sections: [constants]  [records]  [cursor]  [reader]
+// Sections: [constants]  [records]  [reader]
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/byte_cursor.h"
 #include "timeline/function_call.h"
 #include "timeline/part_dispatcher.h"
 
@@ -81,18 +82,6 @@ struct ProjectRecord {
 // The characters the player keeps of a stored string: carriage returns skipped, up to a NUL.
 std::string keptText(const std::string& stored);
 
-// ---- [cursor] -------------------------------------------------------------------------------
-
-// Reads the file's bytes in order and never past their end.
-struct ProjectCursor {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
-  std::size_t pos = 0;
-
-  // Copies one item of n bytes when that many remain: returns 1, else 0 and copies nothing.
-  std::size_t readItem(void* out, std::size_t n);
-};
-
 // ---- [reader] -------------------------------------------------------------------------------
 
 // Where the reader is, for messages that name the part and the field.
@@ -118,7 +107,7 @@ struct ReadPlace {
 template <class Sink>
 class ProjectReader {
  public:
-  ProjectReader(ProjectCursor& in, Sink& sink) : in_(in), sink_(sink) {}
+  ProjectReader(ByteCursor& in, Sink& sink) : in_(in), sink_(sink) {}
 
   void read(const char* fileName) {
     ProjectRecord& h = header_;
@@ -186,7 +175,7 @@ class ProjectReader {
       place_.field = "pos";
       fail("%s: more than %d parts active at once", place_.where.c_str(), kMaxActiveParts);
     }
-    sink_.endParts(in_.pos);
+    sink_.endParts(in_.position);
     log("project file successfully parsed\n");
   }
 
@@ -288,9 +277,18 @@ class ProjectReader {
 
   // ---- field readers ----
 
+  // One item of n bytes, as the file layer's read counts it: 1 when that many remain, else 0
+  // and nothing is read.
+  std::size_t readItem(void* out, std::size_t n) {
+    const std::uint8_t* at = in_.take(n);
+    if (!at) return 0;
+    std::memcpy(out, at, n);
+    return 1;
+  }
+
   void begin(const char* field) {
     place_.field = field;
-    place_.offset = in_.pos;
+    place_.offset = in_.position;
   }
 
   std::string readString(const char* field) {
@@ -299,7 +297,7 @@ class ProjectReader {
     int kept = 0;
     for (;;) {
       unsigned char c = 0;
-      const std::size_t got = in_.readItem(&c, 1);
+      const std::size_t got = readItem(&c, 1);
       if (got != 1) fail("char != 1 byte (%d read)\n", static_cast<int>(got));
       if (c == '\n') return stored;
       stored.push_back(static_cast<char>(c));
@@ -313,7 +311,7 @@ class ProjectReader {
   double readDouble(const char* field) {
     begin(field);
     std::uint8_t b[8];
-    const std::size_t got = in_.readItem(b, 8);
+    const std::size_t got = readItem(b, 8);
     if (got != 1) fail("double != 8 bytes (%d read)\n", static_cast<int>(got));
     std::uint64_t bits = 0;
     for (int i = 7; i >= 0; --i) bits = bits << 8 | b[i];
@@ -325,7 +323,7 @@ class ProjectReader {
   std::int32_t readInt(const char* field) {
     begin(field);
     std::uint8_t b[4];
-    const std::size_t got = in_.readItem(b, 4);
+    const std::size_t got = readItem(b, 4);
     if (got != 1) fail("int != 4 bytes (%d read)\n", static_cast<int>(got));
     std::uint32_t bits = 0;
     for (int i = 3; i >= 0; --i) bits = bits << 8 | b[i];
@@ -335,7 +333,7 @@ class ProjectReader {
   int readByte(const char* field) {
     begin(field);
     std::uint8_t b = 0;
-    const std::size_t got = in_.readItem(&b, 1);
+    const std::size_t got = readItem(&b, 1);
     if (got != 1) fail("byte != 1 byte (%d read)\n", static_cast<int>(got));
     return b;
   }
@@ -372,7 +370,7 @@ class ProjectReader {
     sink_.fail(place_, text);
   }
 
-  ProjectCursor& in_;
+  ByteCursor& in_;
   Sink& sink_;
   ReadPlace place_;
   ProjectRecord header_;

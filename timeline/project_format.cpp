@@ -1,7 +1,5 @@
 // The pieces of the project reader that zuntool shares without the player's loader.
 
-#include <cstring>
-
 #include "timeline/project_file.h"
 
 std::string keptText(const std::string& stored) {
@@ -11,11 +9,4 @@ std::string keptText(const std::string& stored) {
     if (c != '\r') kept.push_back(c);
   }
   return kept;
-}
-
-std::size_t ProjectCursor::readItem(void* out, std::size_t n) {
-  if (size - pos < n) return 0;
-  std::memcpy(out, data + pos, n);
-  pos += n;
-  return 1;
 }

@@ -68,7 +68,7 @@ struct RecordSink {
 
 ProjectRecord decodeProject(const std::vector<std::uint8_t>& bytes, const char* fileName) {
   ProjectRecord project;
-  ProjectCursor in{bytes.data(), bytes.size(), 0};
+  ByteCursor in{bytes.data(), bytes.size(), 0};
   RecordSink sink{project, bytes};
   ProjectReader<RecordSink> reader(in, sink);
   reader.read(fileName);
