@@ -5,7 +5,6 @@
 namespace {
 
 struct LightState {
-  std::int32_t lightTextureBase = -1;
   LightDestroyer volLightDestroyer = nullptr;
 };
 
@@ -42,9 +41,6 @@ int colorIndex(const Light& light) {
   return (light.color[0] >= 0.5f ? 4 : 0) + (light.color[1] >= 0.5f ? 2 : 0) +
          (light.color[2] >= 0.5f ? 1 : 0);
 }
-
-void setLightTextureBase(std::int32_t handle) { lightState.lightTextureBase = handle; }
-std::int32_t lightTextureBase() { return lightState.lightTextureBase; }
 
 void setVolLightDestroyer(LightDestroyer destroyer) { lightState.volLightDestroyer = destroyer; }
 

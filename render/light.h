@@ -40,13 +40,9 @@ struct Light : Object3D {
   void drawFlare(const Vector& down, const Vector& right, float time, float fade);
 };
 
-// 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white; 0 dark.
+// 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white; 0 dark. The glow of index i
+// uses the texture "data\Light<i>", the handle of "data\Light1" plus i - 1.
 int colorIndex(const Light& light);
-
-// The handle of "data\Light1"; the start-up loads "data\Light1" to "data\Light7" into
-// consecutive texture slots and sets it here. The glow of colour index i binds base + i - 1.
-void setLightTextureBase(std::int32_t handle);
-std::int32_t lightTextureBase();
 
 // A light list owns lights of both kinds. A volumetric light is a bigger record that its own
 // code destroys; that code registers its destroyer here.
