@@ -36,6 +36,9 @@ struct Light : Object3D {
   void setTargetTrack(const Animation& track);
   void setPlayMode(float duration, std::uint8_t loop);
   void updateFromTracks(float time);
+  // Enables GL_LIGHT0 + slot with this light's colour, position, attenuation and spot cone.
+  // The position is taken through the current model-view matrix (the view matrix).
+  void applyToGL(int slot) const;
   // down and right: the current viewer's unit vectors; fade: the viewer's fade value.
   void drawFlare(const Vector& down, const Vector& right, float time, float fade);
 };
