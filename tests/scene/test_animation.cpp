@@ -171,3 +171,19 @@ TEST_F(AnimationTest, MisuseIsFatal) {
       },
       exits, "Animation: same keyframe twice");
 }
+
+TEST_F(AnimationTest, SmoothRotationGrowsTheSegmentAngleAboutTheSplineAxis) {
+  Animation track;
+  track.type = kTrackRotation;
+  track.allocKeys(3);
+  track.insertKey(0, 0, 0, 1, 0.5f);
+  track.insertKey(10, 0, 0, 2, 0.25f);  // the axis length does not matter
+  track.insertKey(20, 0, 0, 1, 1.0f);
+  track.length = 20;
+  track.duration = 20;
+  const Vector z(0, 0, 1);
+  // Frame 15: keys 0 and 1 in full, half of key 2.
+  expectSameMatrix(track.getMatrix(15), rotationMatrix(z, 0.5f + 0.25f + 0.5f));
+  expectSameMatrix(track.getMatrix(10), rotationMatrix(z, 0.75f));
+  expectSameMatrix(track.getMatrix(40), rotationMatrix(z, 1.75f));
+}
