@@ -21,8 +21,8 @@ struct Light : Object3D {
   float flareStrength = 1.0f;  // 0: no main flare; negative: the flare darkens
   float flareSize = 1.0f;      // half the edge of the flare squares, world units
   float color[3] = {1, 1, 1};
-  std::uint8_t active = 0;     // takes part in OpenGL lighting (at most 8 per scene)
-  std::uint8_t glow = 0;       // draw the coloured glow square
+  std::uint8_t active = 0;  // takes part in OpenGL lighting (at most 8 per scene)
+  std::uint8_t glow = 0;    // draw the coloured glow square
   std::uint8_t spot = 0;
   float coneAngle = 45.0f;     // full opening angle, degrees
   std::uint8_t flareType = 0;  // kFlareBall or a normal flare

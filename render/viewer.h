@@ -13,12 +13,12 @@
 struct Viewer {
   Vector position;
   Vector target;
-  float fov = 90.0f;          // degrees; the renderer uses 0.75 of it
+  float fov = 90.0f;  // degrees; the renderer uses 0.75 of it
   float farPlane = 1.0e6f;
-  float roll = 0.0f;          // radians, about the viewing direction
-  float fade = 1.0f;          // below 0.01 the scene is not drawn; an alpha factor otherwise
-  Vector down;                // unit, screen-down in world space; computed
-  Vector right;               // unit, screen-right in world space; computed
+  float roll = 0.0f;  // radians, about the viewing direction
+  float fade = 1.0f;  // below 0.01 the scene is not drawn; an alpha factor otherwise
+  Vector down;        // unit, screen-down in world space; computed
+  Vector right;       // unit, screen-right in world space; computed
   std::unique_ptr<Animation> positionTrack;  // reset() hands the position to code
   std::unique_ptr<Animation> targetTrack;
 

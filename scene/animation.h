@@ -15,10 +15,10 @@ constexpr std::uint8_t kTrackNoType = 100;
 
 struct Animation {
   std::uint8_t type = kTrackNoType;
-  float length = 0.0f;     // frame of the last key; the loop period
+  float length = 0.0f;  // frame of the last key; the loop period
   std::uint8_t loop = 0;
-  std::uint8_t smooth = 1;  // with 3 keys or more: natural cubic spline through x, y, z
-  float duration = 1.0f;    // seconds in which frames 0 to length play once
+  std::uint8_t smooth = 1;     // with 3 keys or more: natural cubic spline through x, y, z
+  float duration = 1.0f;       // seconds in which frames 0 to length play once
   std::vector<float> x, y, z;  // scale factors, rotation axis or position
   std::vector<float> angle;    // rotation keys only; radians
   std::vector<float> times;    // frames, ascending

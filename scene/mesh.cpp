@@ -5,22 +5,23 @@
 #include <algorithm>
 #include <limits>
 
+#include "assets/demo_clock.h"
 #include "shell/report.h"
 #include "shell/window.h"
 
 namespace {
 
-float zeroTime() { return 0.0f; }
-
 struct MeshState {
-  DemoTimeSource timeSource = zeroTime;
+  DemoTimeSource timeSource = clockTime;
 };
 
 MeshState meshState;
 
 }  // namespace
 
-void setDemoTimeSource(DemoTimeSource source) { meshState.timeSource = source ? source : zeroTime; }
+void setDemoTimeSource(DemoTimeSource source) {
+  meshState.timeSource = source ? source : clockTime;
+}
 float currentDemoTime() { return meshState.timeSource(); }
 
 Mesh::Mesh() : deformTime(std::numeric_limits<float>::quiet_NaN()) { type = kObjectMesh; }
@@ -75,7 +76,8 @@ void Mesh::buildArrays() {
   if (triangles.empty()) {
     faceCount = static_cast<std::uint32_t>(faces.size());
     triangles.reserve(3 * faces.size());
-    for (const Face& f : faces) triangles.insert(triangles.end(), f.vertexIndices, f.vertexIndices + 3);
+    for (const Face& f : faces)
+      triangles.insert(triangles.end(), f.vertexIndices, f.vertexIndices + 3);
   }
 }
 

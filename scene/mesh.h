@@ -31,8 +31,8 @@ struct TextureVertex {
 // A fan or strip: [n, v1 ... vn]; texture lists: [0, t1 ... tn].
 using IndexList = std::vector<std::uint32_t>;
 
-// The demo time that deformations are stamped with. The start-up points this at the demo
-// clock; until then the time is 0.
+// The demo time that deformations are stamped with: the demo clock's, unless a test or tool
+// sets another source (null goes back to the clock).
 using DemoTimeSource = float (*)();
 void setDemoTimeSource(DemoTimeSource source);
 float currentDemoTime();
@@ -47,12 +47,12 @@ struct Mesh : Object3D {
   float diffuse[4] = {1, 1, 1, 1};  // the alpha is recomputed at every draw
   float ambient[4] = {0, 0, 0, 1};
   float specular[4] = {1, 1, 1, 1};
-  std::uint8_t renderPass = 0;      // 0 to 4; also the blending mode
-  std::int32_t texture = -1;        // texture handle; -1 untextured
+  std::uint8_t renderPass = 0;  // 0 to 4; also the blending mode
+  std::int32_t texture = -1;    // texture handle; -1 untextured
   float opacity = 1.0f;
-  std::uint8_t sphereMap = 0;       // texture coordinates generated as a spherical map
-  float alphaReference = 0.0f;      // GL_GREATER reference
-  std::uint8_t twoSided = 0;        // face culling off
+  std::uint8_t sphereMap = 0;   // texture coordinates generated as a spherical map
+  float alphaReference = 0.0f;  // GL_GREATER reference
+  std::uint8_t twoSided = 0;    // face culling off
 
   // Strip data (attached by the strip cache); the mesh draws from it only when fans, strips
   // and solos all exist, even with no entries.
@@ -63,11 +63,11 @@ struct Mesh : Object3D {
   std::optional<std::vector<std::uint32_t>> solos;  // three vertex indices per single triangle
   std::uint32_t fanCount = 0, stripCount = 0, soloCount = 0;
 
-  std::uint32_t vertexCount = 0;     // entries of the flat vertex arrays
-  float radius = 0.0f;               // farthest record position from `position`
-  std::vector<float> positions;      // 3 per vertex; empty until buildArrays
-  std::vector<float> texCoords;      // 2 per vertex; absent for a sphere-mapped mesh
-  std::vector<float> normals;        // 3 per vertex
+  std::uint32_t vertexCount = 0;         // entries of the flat vertex arrays
+  float radius = 0.0f;                   // farthest record position from `position`
+  std::vector<float> positions;          // 3 per vertex; empty until buildArrays
+  std::vector<float> texCoords;          // 2 per vertex; absent for a sphere-mapped mesh
+  std::vector<float> normals;            // 3 per vertex
   std::vector<std::uint32_t> triangles;  // 3 per face
   std::uint32_t faceCount = 0;
 

@@ -26,7 +26,8 @@ std::size_t deformable(const Mesh& mesh) {
 
 // sx = (1 - base) * ((sin(phase + d / radius * frequency * 6.282) + 1) / 2 + 0.5) + base
 float wobbleFactor(float phase, float d, float radius, float frequency, float base) {
-  return (1.0f - base) * ((std::sin(phase + d / radius * frequency * 6.282f) + 1.0f) / 2.0f + 0.5f) +
+  return (1.0f - base) *
+             ((std::sin(phase + d / radius * frequency * 6.282f) + 1.0f) / 2.0f + 0.5f) +
          base;
 }
 
@@ -78,8 +79,8 @@ void Mesh::morph(const Mesh& a, const Mesh& b, float t) {
 }
 
 void Mesh::waveTexCoords(float speed, float amplitude, float time) {
-  const std::size_t n = std::min({static_cast<std::size_t>(vertexCount), vertices.size(),
-                                  texCoords.size() / 2});
+  const std::size_t n =
+      std::min({static_cast<std::size_t>(vertexCount), vertices.size(), texCoords.size() / 2});
   for (std::size_t i = 0; i < n; ++i) {
     const float k = std::cos(static_cast<float>(i)) * time * speed;
     texCoords[2 * i] = vertices[i].u + std::sin(k) * amplitude;

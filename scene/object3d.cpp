@@ -50,7 +50,8 @@ Matrix Object3D::getWorldMatrix(float time) {
 
 Matrix Object3D::getWorldRotation(float time) const {
   Matrix r = nodeMatrix;
-  if (Animation* rotation = track(kTrackRotation)) r.mulAssign(rotation->getMatrix(trackTime(time)));
+  if (Animation* rotation = track(kTrackRotation))
+    r.mulAssign(rotation->getMatrix(trackTime(time)));
   if (parent) r = r.mul(parent->getWorldRotation(time));
   return r;
 }

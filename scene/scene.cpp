@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/texture.h"
 #include "render/viewer.h"
 #include "scene/mesh.h"
 #include "shell/report.h"
@@ -85,8 +86,8 @@ Viewer* Scene::getCurrentViewer() const {
   return (*viewers)[currentViewer].get();
 }
 
-void Scene::getStats(std::int32_t* meshCount, std::int32_t* lightCount,
-                     std::int32_t* vertexCount, std::int32_t* faceCount) const {
+void Scene::getStats(std::int32_t* meshCount, std::int32_t* lightCount, std::int32_t* vertexCount,
+                     std::int32_t* faceCount) const {
   *meshCount = meshes ? static_cast<std::int32_t>(meshes->size()) : 0;
   *lightCount = lights ? static_cast<std::int32_t>(lights->size()) : 0;
   *vertexCount = 0;
@@ -96,4 +97,11 @@ void Scene::getStats(std::int32_t* meshCount, std::int32_t* lightCount,
     *vertexCount += static_cast<std::int32_t>(mesh->vertices.size());
     *faceCount += static_cast<std::int32_t>(mesh->faces.size());
   }
+}
+
+void Scene::setSkyBox(const char* top, const char* bottom, const char* north, const char* west,
+                      const char* south, const char* east) {
+  const char* const faces[kSkyBoxFaces] = {top, bottom, north, west, south, east};
+  for (int i = 0; i < kSkyBoxFaces; ++i)
+    skyBox[i] = (faces[i] && faces[i][0]) ? getTexture(faces[i], 0) : -1;
 }

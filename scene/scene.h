@@ -31,10 +31,10 @@ using ObjectList = std::optional<std::vector<T>>;
 
 struct Scene {
   char name[kSceneNameSize] = {};
-  ObjectList<std::unique_ptr<Mesh>> meshes;          // fluids included
-  ObjectList<LightPtr> lights;                       // lights and volumetric lights
+  ObjectList<std::unique_ptr<Mesh>> meshes;  // fluids included
+  ObjectList<LightPtr> lights;               // lights and volumetric lights
   ObjectList<std::unique_ptr<Viewer>> viewers;
-  ObjectList<std::unique_ptr<Object3D>> fogs;        // nothing in the show creates one
+  ObjectList<std::unique_ptr<Object3D>> fogs;  // nothing in the show creates one
   // Not owned by the scene: particle systems live until the process ends.
   ObjectList<ParticleSystem*> particleSystems;
   // Indices into lights of the lights bound to GL_LIGHT0 on, in list order (the end of the
@@ -64,4 +64,7 @@ struct Scene {
   Viewer* getCurrentViewer() const;
   void getStats(std::int32_t* meshCount, std::int32_t* lightCount, std::int32_t* vertexCount,
                 std::int32_t* faceCount) const;
+  // Clamped textures by name; an empty name leaves the face at -1.
+  void setSkyBox(const char* top, const char* bottom, const char* north, const char* west,
+                 const char* south, const char* east);
 };

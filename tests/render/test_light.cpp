@@ -49,9 +49,11 @@ TEST_F(LightTest, DefaultsOfANewLight) {
 }
 
 TEST_F(LightTest, ColourIndexFromTheHalfWayMarks) {
-  const struct { float r, g, b; int index; } cases[] = {
-      {0.6f, 0.2f, 0.9f, 5}, {0.4f, 0.4f, 0.4f, 0}, {0.5f, 0.5f, 0.5f, 7}, {0, 0, 1, 1},
-      {0, 1, 0, 2},          {0, 1, 1, 3},          {1, 0, 0, 4},          {1, 1, 0, 6}};
+  const struct {
+    float r, g, b;
+    int index;
+  } cases[] = {{0.6f, 0.2f, 0.9f, 5}, {0.4f, 0.4f, 0.4f, 0}, {0.5f, 0.5f, 0.5f, 7}, {0, 0, 1, 1},
+               {0, 1, 0, 2},          {0, 1, 1, 3},          {1, 0, 0, 4},          {1, 1, 0, 6}};
   for (const auto& c : cases) {
     Light light;
     light.color[0] = c.r;

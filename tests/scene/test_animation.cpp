@@ -57,8 +57,9 @@ TEST_F(AnimationTest, RelativeRotationKeysAccumulate) {
   track.length = 10;
   track.duration = 10;  // one frame per second
   const Vector z(0, 0, 1);
-  const struct { float frame, turn; } cases[] = {
-      {0, kPi / 2}, {5, 3 * kPi / 4}, {10, kPi}, {30, kPi}};
+  const struct {
+    float frame, turn;
+  } cases[] = {{0, kPi / 2}, {5, 3 * kPi / 4}, {10, kPi}, {30, kPi}};
   for (const auto& c : cases) expectSameMatrix(track.getMatrix(c.frame), rotationMatrix(z, c.turn));
 }
 
@@ -86,7 +87,8 @@ TEST_F(AnimationTest, OneKeyHoldsEverywhere) {
   scale.type = kTrackScale;
   scale.allocKeys(1);
   scale.insertKey(0, 2, 2, 2);
-  for (float t : {-3.0f, 0.0f, 0.7f, 100.0f}) expectSameMatrix(scale.getMatrix(t), scaleMatrix(Vector(2, 2, 2)));
+  for (float t : {-3.0f, 0.0f, 0.7f, 100.0f})
+    expectSameMatrix(scale.getMatrix(t), scaleMatrix(Vector(2, 2, 2)));
   Animation spin;
   spin.type = kTrackRotation;
   spin.allocKeys(1);

@@ -160,7 +160,8 @@ TEST_F(MeshTest, WobbleScalesAboutThePivotWithItsConstant) {
   makeQuad(mesh);
   mesh.wobble(0.5f, 0, 0, 0.25f, 2, 0, 0);
   const float r = std::sqrt(5.0f);
-  const float sx = 0.75f * ((std::sin(0.5f + 2.0f / r * 2.0f * 6.282f) + 1.0f) / 2.0f + 0.5f) + 0.25f;
+  const float sx =
+      0.75f * ((std::sin(0.5f + 2.0f / r * 2.0f * 6.282f) + 1.0f) / 2.0f + 0.5f) + 0.25f;
   expectNear(flat(mesh.positions, 1), Vector(1 + 2 * sx, 0, 0));
   expectNear(flat(mesh.positions, 0), Vector(1, 0, 0));  // at the pivot nothing moves
 }

@@ -64,7 +64,11 @@ GLuint whiteTexture() {
 }  // namespace
 
 TEST_F(MeshDrawTest, RenderPassSelectsBlendFunctionAndDepthWrites) {
-  const struct { std::uint8_t pass; GLint src, dst; GLboolean depthWrites; } table[] = {
+  const struct {
+    std::uint8_t pass;
+    GLint src, dst;
+    GLboolean depthWrites;
+  } table[] = {
       {0, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_TRUE},
       {1, GL_SRC_ALPHA, GL_ONE, GL_FALSE},
       {2, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, GL_FALSE},
@@ -143,8 +147,13 @@ TEST_F(MeshDrawTest, TexturingAndSphereMapping) {
 }
 
 TEST_F(MeshDrawTest, SpecularOnlyAboveTheLimits) {
-  const struct { float shininess, strength, grey; bool on; } cases[] = {
-      {0.3f, 0.6f, 0.5f, true}, {0.3f, 0.5f, 0.5f, false}, {0.0f, 0.9f, 0.5f, false},
+  const struct {
+    float shininess, strength, grey;
+    bool on;
+  } cases[] = {
+      {0.3f, 0.6f, 0.5f, true},
+      {0.3f, 0.5f, 0.5f, false},
+      {0.0f, 0.9f, 0.5f, false},
       {0.3f, 0.6f, 0.3f, false},  // 0.9 in all: below 1
   };
   for (const auto& c : cases) {

@@ -153,9 +153,10 @@ TEST_F(Object3DTest, SkeletonWithAParentKeepsItsWorldPosition) {
   Matrix world = bone.getWorldMatrix(0);
   expectNear(bone.worldPosition, Vector(-7, -7, -7));
   // T(-p), rotation, node, T(p), then T(p) again and the parent.
-  Matrix expected = chain({translationMatrix(Vector(-1, 0, 0)),
-                           rotationMatrix(Vector(0, 0, 1), kPi / 2), translationMatrix(bone.position),
-                           translationMatrix(bone.position), translationMatrix(Vector(0, 10, 0))});
+  Matrix expected =
+      chain({translationMatrix(Vector(-1, 0, 0)), rotationMatrix(Vector(0, 0, 1), kPi / 2),
+             translationMatrix(bone.position), translationMatrix(bone.position),
+             translationMatrix(Vector(0, 10, 0))});
   expectSameMatrix(world, expected);
 }
 
@@ -195,7 +196,10 @@ TEST_F(Object3DTest, TracksComeAndGoBySlot) {
 
 TEST_F(Object3DTest, DuplicatedOrUnknownTracksAreFatal) {
   auto exits = ::testing::ExitedWithCode(255);
-  const struct { std::uint8_t type; const char* message; } cases[] = {
+  const struct {
+    std::uint8_t type;
+    const char* message;
+  } cases[] = {
       {kTrackScale, "Object3D Box01: duplicated animation of type scale"},
       {kTrackRotation, "Object3D Box01: duplicated animation of type rotation"},
       {kTrackPosition, "Object3D Box01: duplicated animation of type position"},
