@@ -7,10 +7,13 @@
 
 #include "assets/pak.h"
 #include "assets/sound.h"
+#include "render/texture.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
 #include "shell/window.h"
+#include "timeline/part_dispatcher.h"
+#include "timeline/project_file.h"
 
 namespace {
 
@@ -20,6 +23,9 @@ char glutProgramName[] = "";
 char* glutArgv[] = {glutProgramName, nullptr};
 
 SetupChoices choices;
+
+constexpr int kSceneSlots = 30;
+Scene* sceneSlots[kSceneSlots] = {};  // constructed scenes in order; the first null ends them
 
 void enterDataRoot(const Options& options) {
   if (options.dataDir.empty()) return;
@@ -45,6 +51,14 @@ void runDemo(const Options& options) {
   pakInit("zun.pak");
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
+  setDispatcher(new PartDispatcher);
+  PartDispatcher& parts = *dispatcher();
+  for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i) parts.addScene(sceneSlots[i]);
+  parts.loadProject(kProjectFileName);
+  if (showStats()) loadStatFont("data\\font.raw");
+  loadLightTextures();
+  preloadTextures("used_textures.log");
+  parts.runPartsBeforeStart();
   soundStart();
   startMainLoop(runFrame);
   shutDown();  // glutMainLoop never returns; this only documents the contract

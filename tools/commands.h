@@ -4,3 +4,5 @@
 // 2 for a usage error.
 
 using ToolCommand = int (*)(int argc, char** argv);
+int runKvpCommand(int argc, char** argv);      // kvp_command.cpp
+int runTextureCommand(int argc, char** argv);  // texture_command.cpp

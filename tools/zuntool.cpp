@@ -16,6 +16,8 @@ struct Command {
 
 const Command kCommands[] = {
     // {"name", runNameCommand, "one-line summary"},
+    {"kvp", runKvpCommand, "kvp build|dump|check  the project file (test.kvp) and its JSON form"},
+    {"texture", runTextureCommand, "texture info NAME   how the player would load a texture"},
     {nullptr, nullptr, nullptr},
 };
 
