@@ -40,7 +40,9 @@ bool atomicFileOpen(AtomicFile& file, const std::string& path) {
 
 bool atomicFileCommit(AtomicFile& file) {
   if (!file.stream) return false;
-  bool ok = std::fflush(file.stream) == 0 && fsync(fileno(file.stream)) == 0;
+  // A failed write earlier may have left nothing for fflush to fail on: ask the stream.
+  bool ok = std::fflush(file.stream) == 0 && !std::ferror(file.stream) &&
+            fsync(fileno(file.stream)) == 0;
   int saved = errno;
   if (std::fclose(file.stream) != 0 && ok) {
     ok = false;
