@@ -4,3 +4,5 @@
 // 2 for a usage error.
 
 using ToolCommand = int (*)(int argc, char** argv);
+
+int runPakCommand(int argc, char** argv);  // tools/pak_command.cpp

@@ -16,6 +16,7 @@ struct Command {
 
 const Command kCommands[] = {
     // {"name", runNameCommand, "one-line summary"},
+    {"pak", runPakCommand, "pak create ARCHIVE DIR | list ARCHIVE | extract ARCHIVE DIR"},
     {nullptr, nullptr, nullptr},
 };
 
