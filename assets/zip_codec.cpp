@@ -86,7 +86,7 @@ struct Decompressor {
   std::uint32_t storedLeft = 0;  // method 0: bytes still to copy
   std::uint32_t crc = 0;
   std::uint64_t delivered = 0;
-  unsigned char in[4096];
+  unsigned char in[65536];
 };
 
 struct ZipCodecState {
