@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "assets/pak.h"
 #include "assets/pak_writer.h"
+#include "assets/zip_codec.h"
 #include "assets/zip_stream.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +42,7 @@ struct Fixture {
   std::string archive;
   std::uint32_t length = 0;
   std::string deflate;  // the raw deflate data of the stream, for zlib's own inflate
+  std::string records;  // the stream without its length prefix
 };
 
 // Writes the stream and packs it as the second entry of an archive, once per run.
@@ -71,6 +74,7 @@ const Fixture& fixture() {
       return bytes;
     }();
     made.deflate = file.substr(4 + 30, file.size() - 118);
+    made.records = file.substr(4);
     fs::remove_all("data");
     fs::current_path(previous);
     std::atexit([] { fs::remove_all(fixture().folder); });
@@ -118,6 +122,34 @@ void BM_PakGetcOverTheEntry(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * f.length);  // per decompressed byte, to compare
 }
 BENCHMARK(BM_PakGetcOverTheEntry)->Unit(benchmark::kMillisecond);
+
+// The same decompressor with its input from memory: what the stream costs without the file layer.
+std::string memoryInput;
+std::size_t memoryInputAt = 0;
+
+std::size_t fromMemory(unsigned char* buffer, std::size_t capacity) {
+  const std::size_t n = std::min(capacity, memoryInput.size() - memoryInputAt);
+  std::memcpy(buffer, memoryInput.data() + memoryInputAt, n);
+  memoryInputAt += n;
+  return n;
+}
+
+void BM_UnzReadFromMemory(benchmark::State& state) {
+  const Fixture& f = fixture();
+  memoryInput = f.records;
+  std::vector<char> buffer(65536);
+  for (auto _ : state) {
+    memoryInputAt = 0;
+    unzInit(fromMemory);
+    std::int64_t total = 0;
+    int n;
+    while ((n = unzRead(buffer.data(), 65536)) > 0) total += n;
+    if (unzclose() != 0 || total != f.length) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.SetBytesProcessed(state.iterations() * f.length);
+}
+BENCHMARK(BM_UnzReadFromMemory)->Unit(benchmark::kMillisecond);
 
 void BM_ZlibRawInflateFromMemory(benchmark::State& state) {
   const Fixture& f = fixture();

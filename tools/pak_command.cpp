@@ -60,8 +60,9 @@ bool collectEntries(const fs::path& root, const fs::path& archive,
                     std::vector<PakWriterEntry>& entries, std::string& error) {
   std::error_code ec;
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
-    if (fs::equivalent(it->path(), archive, ec)) continue;  // never pack the archive into itself
+    std::error_code entryError;  // a file that vanished meanwhile is simply not packed
+    if (!it->is_regular_file(entryError)) continue;
+    if (fs::equivalent(it->path(), archive, entryError)) continue;  // never pack the archive into itself
     std::string name;
     for (const fs::path& part : it->path().lexically_relative(root))
       name += (name.empty() ? "" : "\\") + part.string();
