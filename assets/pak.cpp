@@ -14,6 +14,7 @@ namespace {
 
 constexpr long kCountSize = 2;       // entry count, unsigned 16-bit
 constexpr long kDirectoryEntry = 40;  // name, data offset, data size
+constexpr std::size_t kGetcBlock = 32 << 10;
 
 struct PakEntry {
   char name[kPakNameSize];  // as stored, cut at 31 characters
@@ -33,8 +34,12 @@ struct PakState {
   std::vector<PakEntry> entries;  // the whole directory, up to 65535 entries
   std::FILE* archive = nullptr;
   std::string archiveName;        // in full: the audio layer reopens the archive by it
-  long long streamPos = -1;       // where the archive stream stands; -1 when unknown
   PakSlot slots[kPakSlots];
+  // Archive bytes that pakGetc serves from; the archive never changes while it is open, so the
+  // block stays valid whatever else moves the stream.
+  unsigned char block[kGetcBlock];
+  long long blockStart = 0;
+  std::size_t blockLength = 0;
 };
 
 PakState pak;
@@ -48,9 +53,14 @@ long long fileSize(std::FILE* file) {
   return ftello(file);
 }
 
-void seekArchive(long long at) {
+void seekArchive(long long at) { fseeko(pak.archive, at, SEEK_SET); }
+
+void fillBlock(long long at) {
   auto& s = pak;
-  s.streamPos = fseeko(s.archive, at, SEEK_SET) == 0 ? at : -1;
+  s.blockStart = at;
+  s.blockLength = fseeko(s.archive, at, SEEK_SET) == 0
+                      ? std::fread(s.block, 1, kGetcBlock, s.archive)
+                      : 0;
 }
 
 // ---- Directory -------------------------------------------------------------------------------
@@ -88,7 +98,6 @@ bool readDirectory(const char* archiveName) {
     }
     s.entries.push_back(entry);
   }
-  s.streamPos = -1;
   return true;
 }
 
@@ -163,6 +172,24 @@ std::size_t looseRead(void* buffer, std::size_t itemSize, std::size_t itemCount,
   return itemCount;
 }
 
+// pakGetc beyond its fast paths: handle checks, text mode, a new block, the end.
+[[gnu::noinline]] int getcSlow(int handle) {
+  auto& s = pak;
+  const PakSlot& slot = openSlot(handle);
+  if (slot.loose) {
+    const int c = looseGetc(slot);
+    if (c == EOF) demoError("ARGH!");
+    return c;
+  }
+  PakEntry& e = s.entries[slot.entry];
+  if (e.position >= e.size) demoError("ARGH!");
+  const long long at = static_cast<long long>(e.offset) + e.position;
+  fillBlock(at);
+  if (s.blockLength == 0) demoError("ARGH!");
+  ++e.position;
+  return s.block[0];
+}
+
 }  // namespace
 
 // ---- Operations ------------------------------------------------------------------------------
@@ -190,7 +217,7 @@ void pakExit() {
   s.archive = nullptr;
   s.entries.clear();
   s.archiveName.clear();
-  s.streamPos = -1;
+  s.blockLength = 0;
 }
 
 int pakOpen(const char* name, const char* mode) {
@@ -235,32 +262,30 @@ std::size_t pakRead(void* buffer, std::size_t itemSize, std::size_t itemCount, i
   const long long at = static_cast<long long>(e.offset) + e.position;
   seekArchive(at);
   const std::size_t items = std::fread(buffer, itemSize, itemCount, s.archive);
-  s.streamPos = items == itemCount ? at + static_cast<long long>(wanted) : -1;
   e.position += static_cast<std::uint32_t>(wanted);
   return items;
 }
 
+// The compressed stream reads whole files through here, one byte at a time: a run of bytes of
+// an entry costs one seek and read per block, and the common cases take no further call.
 int pakGetc(int handle) {
   auto& s = pak;
-  const PakSlot& slot = openSlot(handle);
-  if (slot.loose) {
-    const int c = looseGetc(slot);
-    if (c == EOF) demoError("ARGH!");
-    return c;
+  if (static_cast<unsigned>(handle) < kPakSlots) {
+    const PakSlot& slot = s.slots[handle];
+    if (slot.inUse && slot.loose && !slot.text) {
+      const int c = getc_unlocked(slot.loose);
+      if (c != EOF) return c;
+    } else if (slot.inUse && !slot.loose) {
+      PakEntry& e = s.entries[static_cast<std::size_t>(slot.entry)];
+      const auto inBlock = static_cast<unsigned long long>(
+          static_cast<long long>(e.offset) + e.position - s.blockStart);
+      if (e.position < e.size && inBlock < s.blockLength) {
+        ++e.position;
+        return s.block[inBlock];
+      }
+    }
   }
-  PakEntry& e = s.entries[slot.entry];
-  if (e.position >= e.size) demoError("ARGH!");
-  // A run of single bytes from one entry seeks once and then reads from the stream's buffer.
-  const long long at = static_cast<long long>(e.offset) + e.position;
-  if (s.streamPos != at) seekArchive(at);
-  const int c = getc_unlocked(s.archive);
-  if (c == EOF) {
-    s.streamPos = -1;
-    demoError("ARGH!");
-  }
-  ++s.streamPos;
-  ++e.position;
-  return c;
+  return getcSlow(handle);
 }
 
 // A line of an entry ends at the entry's end at the latest, so it never takes bytes of the
@@ -283,7 +308,6 @@ char* pakGets(char* buffer, int size, int handle) {
   seekArchive(at);
   char* line = std::fgets(buffer, limit, s.archive);
   const long long now = ftello(s.archive);
-  s.streamPos = now;
   if (now > at) e.position += static_cast<std::uint32_t>(now - at);
   return line;
 }

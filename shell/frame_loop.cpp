@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "assets/demo_clock.h"
 #include "assets/pak.h"
+#include "assets/sound.h"
 #include "shell/window.h"
 
 namespace {
@@ -31,10 +33,12 @@ void startMainLoop(FrameCallback frame) {
   glutKeyboardFunc(onKeyboard);
   glutIdleFunc(frame);
   glutDisplayFunc(frame);
+  clockStart();
   glutMainLoop();
 }
 
 void shutDown() {
+  soundStop();
   pakExit();
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);
@@ -43,7 +47,8 @@ void shutDown() {
 void runFrame() {
   auto& s = loop;
   if (s.quit > 0) shutDown();
-  const float t = 0.0f;  // the demo clock drives this once it exists
+  clockUpdate();
+  const float t = clockTime();
   (void)t;
   endFrame();
   if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);

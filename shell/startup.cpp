@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assets/pak.h"
+#include "assets/sound.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
@@ -28,6 +29,7 @@ void enterDataRoot(const Options& options) {
 
 void runSetup(const Options& options) {
   applyOptions(options, choices);
+  setNoSound(choices.noSound);
   setShowStats(choices.showStats);
 }
 
@@ -43,6 +45,7 @@ void runDemo(const Options& options) {
   pakInit("zun.pak");
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
+  soundStart();
   startMainLoop(runFrame);
   shutDown();  // glutMainLoop never returns; this only documents the contract
 }

@@ -43,6 +43,7 @@ inline std::string buildArchive(const std::vector<ArchiveEntry>& entries) {
 // Where buildArchive stores the data of entry i.
 inline std::uint32_t dataOffset(const std::vector<ArchiveEntry>& entries, std::size_t index) {
   std::uint32_t offset = 2 + 40 * static_cast<std::uint32_t>(entries.size());
-  for (std::size_t i = 0; i < index; ++i) offset += static_cast<std::uint32_t>(entries[i].data.size());
+  for (std::size_t i = 0; i < index; ++i)
+    offset += static_cast<std::uint32_t>(entries[i].data.size());
   return offset;
 }

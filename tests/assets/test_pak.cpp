@@ -136,6 +136,33 @@ TEST_F(PakTest, GetcDeliversEveryByteOfAnEntryThenEndsTheProgram) {
   EXPECT_EXIT(pakGetc(a), ExitedWithCode(255), "Error: ARGH!");
 }
 
+TEST_F(PakTest, MixedReadsOfLargeEntriesDeliverTheStoredBytes) {
+  std::string big(200000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 2654435761u >> 24);
+  const std::string small = "0123456789";
+  openArchive({{"small", small}, {"big", big}, {"tail", big.substr(0, 50000)}});
+  const int b = pakOpen("big", "rb");
+  const int s = pakOpen("small", "rb");
+  const int t = pakOpen("tail", "rb");
+  std::string read;
+  for (std::size_t i = 0; read.size() < big.size(); ++i) {
+    read += static_cast<char>(pakGetc(b));
+    if (i % 7919 == 0) {
+      pakSeek(s, static_cast<std::int32_t>(i % 10), 0);
+      ASSERT_EQ(pakGetc(s), small[i % 10]);
+      pakSeek(t, static_cast<std::int32_t>(i % 49000), 0);
+      ASSERT_EQ(pakGetc(t), static_cast<unsigned char>(big[i % 49000]));
+    }
+    if (i % 10007 == 0 && read.size() + 3 <= big.size()) {
+      char three[3];
+      ASSERT_EQ(pakRead(three, 3, 1, b), 1u);
+      read.append(three, 3);
+    }
+  }
+  EXPECT_TRUE(read == big);
+  EXPECT_TRUE(pakEof(b));
+}
+
 TEST_F(PakTest, GetcDeliversEveryByteOfALooseFileThenEndsTheProgram) {
   pakInit("");
   writeFile("loose.bin", std::string("\x01\xfe\r\n", 4));
