@@ -102,6 +102,12 @@ TEST_F(ZipStreamTest, ReadsBackWhatItWroteFromALooseFileAndFromAnArchiveEntry) {
     EXPECT_EQ(length, data.size());
   }
 
+  // A folder spelled in other letter case is found as the readers find it.
+  writeStream("DATA\\Mixed.kv3", "abc");
+  EXPECT_EQ(readFile("data/Mixed.kv3").substr(4, 4), "PK\x03\x04");
+  EXPECT_EQ(readStream("data\\mixed.kv3", 16), "abc");
+  fs::remove("data/Mixed.kv3");
+
   std::string error;
   ASSERT_TRUE(writePakArchive("zun.pak",
                               {{"data\\other.raw", "xyz", ""}, {"data\\SCENE.kv3", "", "data/scene.kv3"}},
