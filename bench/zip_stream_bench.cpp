@@ -6,7 +6,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,7 +26,7 @@ namespace {
 
 constexpr const char* kEntryName = "data\\bench.kv3";
 
-// Text like a scene export, with numbers that vary, and a little noise: about 4:1.
+// Text like a scene export, with numbers that vary: it compresses about 4.4 to 1.
 std::string sceneLikeData(std::size_t size) {
   std::string out;
   std::uint32_t seed = 1;
