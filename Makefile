@@ -12,7 +12,7 @@ build: bootstrap
 	@cmake --build $(BUILD) -j $(JOBS)
 
 play: build
-	@cd $(BUILD) && ./zun
+	@cd $(BUILD)/play && ../zun
 
 test: build
 	@scripts/run-tests $(BUILD) $(JOBS)

@@ -25,5 +25,8 @@ struct ShowFiles {
 // Writes every file below `folder`, backslashes turned into folders. Ends zungen on failure.
 void writeLooseTree(const ShowFiles& show, const std::string& folder);
 
+// Writes zun.pak with every file in the show's order. Ends zungen on failure.
+void writeShowArchive(const ShowFiles& show, const std::string& path);
+
 void writeWholeFile(const std::string& path, const Bytes& data);
 Bytes readWholeFile(const std::string& path);

@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   musicThread.join();
   show.add(kMusicName, std::move(music));  // stored last: the player streams it to the end
   writeLooseTree(show, options.out);
+  writeShowArchive(show, options.out + "/zun.pak");
   std::size_t bytes = 0;
   for (const ShowFile& f : show.files) bytes += f.data.size();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
