@@ -219,3 +219,20 @@ TEST(GeneratedShow, ThePreloadListNamesTexturesWithTheirWrapFlags) {
   ASSERT_LE(star + 4, order.end());
   for (int i = 1; i < 4; ++i) EXPECT_EQ(star[i], "data\\star" + std::to_string(i + 1));
 }
+
+// The dispatcher runs at most 16 parts in one frame; more would be dropped.
+TEST(GeneratedShow, NoMomentHasMoreThanSixteenActiveParts) {
+  Json show = showJson();
+  int most = 0;
+  for (const Json& part : show["parts"]) {
+    double t = part["pos"].get<double>();  // the count only grows where a part begins
+    int active = 0;
+    for (const Json& other : show["parts"]) {
+      double pos = other["pos"].get<double>();
+      active += pos <= t && t < pos + other["length"].get<double>();
+    }
+    most = std::max(most, active);
+  }
+  EXPECT_LE(most, 16);
+  EXPECT_GE(most, 4);  // several tracks at once
+}
