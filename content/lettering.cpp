@@ -76,12 +76,13 @@ const char* typefacePath(Typeface face) {
   return paths[static_cast<int>(face)];
 }
 
-Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int width, int height) {
+Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int width, int height,
+             int left) {
   FT_Face f = faceFor(face);
   setSize(f, pixelHeight);
   TextExtent e = measure(f, text, tracking);
   Grey out(width, height);
-  int penX = (width - e.advance) / 2;
+  int penX = left >= 0 ? left : (width - e.advance) / 2;
   int baseline = (height - (e.ascent + e.descent)) / 2 + e.ascent;
   for (const char* c = text; *c; ++c) {
     if (FT_Load_Char(f, static_cast<unsigned char>(*c), FT_LOAD_RENDER)) continue;
@@ -91,12 +92,14 @@ Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int
   return out;
 }
 
-int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width, int height) {
+int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width, int height,
+                  int left) {
   FT_Face f = faceFor(face);
+  int room = left >= 0 ? width - left - width / 20 : width * 9 / 10;
   for (int h = maxHeight; h > 4; --h) {
     setSize(f, h);
     TextExtent e = measure(f, text, tracking);
-    if (e.advance <= width * 9 / 10 && e.ascent + e.descent <= height * 8 / 10) return h;
+    if (e.advance <= room && e.ascent + e.descent <= height * 8 / 10) return h;
   }
   return 4;
 }

@@ -7,13 +7,17 @@
 
 enum class Typeface { Bold, Condensed, Serif, Mono };
 
-// The text set in one line at the given pixel height, centred in a width x height field of
-// coverage values (255 = fully inside a glyph). Letters that would leave the field are cut.
-// `tracking` adds pixels between letters. Ends zungen with a message when the font is missing.
-Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int width, int height);
+// The text set in one line at the given pixel height into a width x height field of coverage
+// values (255 = fully inside a glyph), centred, or starting `left` pixels from the left edge
+// when `left` is 0 or more. Letters that would leave the field are cut. `tracking` adds
+// pixels between letters. Ends zungen with a message when the font is missing.
+Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int width, int height,
+             int left = -1);
 
 // The largest pixel height at which `text` fits width x height with a margin, at most `maxHeight`.
-int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width, int height);
+// The width counts only what lies right of `left` when that is 0 or more.
+int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width, int height,
+                  int left = -1);
 
 // Path of the font file used for a typeface.
 const char* typefacePath(Typeface face);

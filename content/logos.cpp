@@ -52,9 +52,13 @@ Image logoVariant(const Grey& coverage, int variant) {
   }
 }
 
+// drawZunLogo lays the word's picture over the last quarter of the logo's; the word starts
+// after that overlap so that logo and word stand side by side.
+constexpr int kWordLeft = kWordWidth / 5;
+
 void addWordPair(ShowFiles& show, const WordTexture& word) {
-  int h = fittingHeight(word.text, Typeface::Condensed, 110, 6, kWordWidth, kWordHeight);
-  Grey coverage = setText(word.text, Typeface::Condensed, h, 6, kWordWidth, kWordHeight);
+  int h = fittingHeight(word.text, Typeface::Condensed, 100, 6, kWordWidth, kWordHeight, kWordLeft);
+  Grey coverage = setText(word.text, Typeface::Condensed, h, 6, kWordWidth, kWordHeight, kWordLeft);
   Image clean = lightLettering(coverage, kWordStyle);
   std::uint32_t seed = 300U + static_cast<std::uint32_t>(word.text[0]);
   Image torn = splitChannels(shiftRows(scanLines(clean, 0.5f), 10, 24, seed), 6);
