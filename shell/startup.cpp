@@ -8,6 +8,8 @@
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
+#include "shell/setup_dialog.h"
+#include "shell/splash.h"
 #include "shell/window.h"
 
 namespace {
@@ -26,7 +28,8 @@ void enterDataRoot(const Options& options) {
 }
 
 void runSetup(const Options& options) {
-  applyOptions(options, choices);
+  const DisplayModeTable modes = listedDisplayModes();
+  choices = options.skipDialog ? choicesFromOptions(options, modes) : runSetupDialog(modes);
   setShowStats(choices.showStats);
 }
 
@@ -41,6 +44,10 @@ void runDemo(const Options& options) {
   runSetup(options);
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
+  openSplash();
+  setProgressTotal(15);  // one step per scene, the project and "Starting up"
+  progress("Starting up");
+  closeSplash();
   startMainLoop(runFrame);
   shutDown();  // glutMainLoop never returns; this only documents the contract
 }
