@@ -14,11 +14,11 @@ struct Size {
 };
 
 // The modes of the first connected output, each size once, in the output's order.
-std::vector<Size> firstOutputSizes(Display* display) {
+std::vector<Size> firstOutputSizes(Display* display, bool probe) {
   std::vector<Size> sizes;
-  int eventBase = 0, errorBase = 0;
-  if (!XRRQueryExtension(display, &eventBase, &errorBase)) return sizes;
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  const Window root = DefaultRootWindow(display);
+  XRRScreenResources* resources =
+      probe ? XRRGetScreenResources(display, root) : XRRGetScreenResourcesCurrent(display, root);
   if (!resources) return sizes;
   for (int o = 0; o < resources->noutput && sizes.empty(); ++o) {
     XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[o]);
@@ -56,7 +56,14 @@ std::vector<DisplayMode> enumerateDisplayModes() {
   std::vector<DisplayMode> modes;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return modes;
-  const std::vector<Size> sizes = firstOutputSizes(display);
+  int eventBase = 0, errorBase = 0;
+  std::vector<Size> sizes;
+  if (XRRQueryExtension(display, &eventBase, &errorBase)) {
+    // The current configuration is cheap to ask for; a server that has not looked at its
+    // outputs yet reports none there, and only then is the slower probe worth it.
+    sizes = firstOutputSizes(display, false);
+    if (sizes.empty()) sizes = firstOutputSizes(display, true);
+  }
   // Visual depth and the bits per pixel a mode of that depth is offered with.
   const std::pair<int, int> depths[] = {{8, 8}, {15, 15}, {16, 16}, {24, 32}};
   for (const auto& [depth, bitsPerPixel] : depths) {

@@ -67,7 +67,9 @@ void openSplash() {
   s.window->end();
   s.window->position((Fl::w() - s.window->w()) / 2, (Fl::h() - s.window->h()) / 2);
   s.window->show();
-  Fl::check();
+  // A window is painted only once it is mapped: give the server up to a second for that, so
+  // the first texts show.
+  for (int i = 0; i < 100 && s.window->damage(); ++i) Fl::wait(0.01);
 }
 
 void closeSplash() {
