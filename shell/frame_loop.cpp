@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "assets/pak.h"
 #include "shell/window.h"
 
 namespace {
@@ -34,6 +35,7 @@ void startMainLoop(FrameCallback frame) {
 }
 
 void shutDown() {
+  pakExit();
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "assets/pak.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
@@ -42,6 +43,7 @@ void runDemo(const Options& options) {
   setFrameLimit(options.frames);
   enterDataRoot(options);
   runSetup(options);
+  pakInit("zun.pak");
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
   openSplash();

@@ -1,0 +1,21 @@
+#pragma once
+// Asset names as the show's data spell them ("data\font.raw") turned into paths under the data
+// root, the working directory. Backslashes become slashes; when the exact path is missing, each
+// component is matched without regard to the case of A to Z, as data made on case-insensitive
+// systems expect. Names never leave the data root: absolute names and ".." components are
+// refused.
+
+#include <optional>
+#include <string>
+
+// False for empty and absolute names and for names with a ".." component.
+bool staysInDataRoot(const char* name);
+
+// The path of an existing regular file for the name, or nothing when there is none or the name
+// would leave the data root.
+std::optional<std::string> resolveDataPath(const char* name);
+
+// The path to write the named file to: existing folders (and an existing file) are matched as
+// resolveDataPath matches them, missing parts keep the given spelling. A name that would leave
+// the data root ends the program with a clear error.
+std::string writableDataPath(const char* name);

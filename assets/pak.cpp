@@ -1,0 +1,347 @@
+#include "assets/pak.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "assets/data_path.h"
+#include "shell/report.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr long kCountSize = 2;       // entry count, unsigned 16-bit
+constexpr long kDirectoryEntry = 40;  // name, data offset, data size
+constexpr std::size_t kGetcBlock = 32 << 10;
+
+struct PakEntry {
+  char name[kPakNameSize];  // as stored, cut at 31 characters
+  std::uint32_t offset;     // absolute, from the start of the archive file
+  std::uint32_t position;   // relative to the entry's first byte; shared by all its handles
+  std::uint32_t size;
+};
+
+struct PakSlot {
+  bool inUse = false;
+  int entry = -1;              // -1 for a loose file
+  std::FILE* loose = nullptr;  // null for an archive entry
+  bool text = false;           // loose file opened "r": CR LF reads as LF
+};
+
+struct PakState {
+  std::vector<PakEntry> entries;  // the whole directory, up to 65535 entries
+  std::FILE* archive = nullptr;
+  std::string archiveName;        // in full: the audio layer reopens the archive by it
+  PakSlot slots[kPakSlots];
+  // Archive bytes that pakGetc serves from; the archive never changes while it is open, so the
+  // block stays valid whatever else moves the stream.
+  unsigned char block[kGetcBlock];
+  long long blockStart = 0;
+  std::size_t blockLength = 0;
+};
+
+PakState pak;
+
+std::uint32_t le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+long long fileSize(std::FILE* file) {
+  if (fseeko(file, 0, SEEK_END) != 0) return -1;
+  return ftello(file);
+}
+
+void seekArchive(long long at) { fseeko(pak.archive, at, SEEK_SET); }
+
+void fillBlock(long long at) {
+  auto& s = pak;
+  s.blockStart = at;
+  s.blockLength = fseeko(s.archive, at, SEEK_SET) == 0
+                      ? std::fread(s.block, 1, kGetcBlock, s.archive)
+                      : 0;
+}
+
+// ---- Directory -------------------------------------------------------------------------------
+
+// Reads the directory; false when it runs past the end of the file. Entries whose data lie
+// outside the file are dropped, so no read through them can leave the file.
+bool readDirectory(const char* archiveName) {
+  auto& s = pak;
+  const long long size = fileSize(s.archive);
+  unsigned char count[kCountSize];
+  if (size < kCountSize || fseeko(s.archive, 0, SEEK_SET) != 0 ||
+      std::fread(count, 1, kCountSize, s.archive) != kCountSize) {
+    demoLog("pakInit: %s is too short for an archive, using loose files only\n", archiveName);
+    return false;
+  }
+  const long n = count[0] | count[1] << 8;
+  std::vector<unsigned char> directory(static_cast<std::size_t>(n * kDirectoryEntry));
+  if (kCountSize + n * kDirectoryEntry > size ||
+      std::fread(directory.data(), 1, directory.size(), s.archive) != directory.size()) {
+    demoLog("pakInit: the directory of %s runs past the end of the file, using loose files only\n",
+            archiveName);
+    return false;
+  }
+  for (long i = 0; i < n; ++i) {
+    const unsigned char* record = directory.data() + i * kDirectoryEntry;
+    char stored[kPakNameSize + 1] = {};
+    std::memcpy(stored, record, kPakNameSize);
+    PakEntry entry{};
+    copyName(entry.name, stored);
+    entry.offset = le32(record + kPakNameSize);
+    entry.size = le32(record + kPakNameSize + 4);
+    if (static_cast<long long>(entry.offset) + entry.size > size) {
+      demoLog("pakInit: entry %s of %s lies outside the file, ignored\n", entry.name, archiveName);
+      continue;
+    }
+    s.entries.push_back(entry);
+  }
+  return true;
+}
+
+int findEntry(const char* name) {
+  const auto& entries = pak.entries;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (equalsIgnoringCase(entries[i].name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+// ---- Slots -----------------------------------------------------------------------------------
+
+PakSlot& openSlot(int handle) {
+  if (handle < 0 || handle >= kPakSlots || !pak.slots[handle].inUse)
+    demoError("pak: file handle %d is not open", handle);
+  return pak.slots[handle];
+}
+
+int lowestFreeSlot() {
+  for (int i = 0; i < kPakSlots; ++i)
+    if (!pak.slots[i].inUse) return i;
+  return -1;
+}
+
+// The layer only reads: a loose file is always opened read-only, whatever the mode asks.
+std::FILE* openLoose(const char* name) {
+  const std::optional<std::string> path = resolveDataPath(name);
+  return path ? std::fopen(path->c_str(), "rb") : nullptr;
+}
+
+// ---- Loose files -----------------------------------------------------------------------------
+
+// One byte of a loose file; in text mode CR LF becomes LF, as the C library does where text
+// and binary mode differ.
+int looseGetc(const PakSlot& slot) {
+  const int c = getc_unlocked(slot.loose);
+  if (c != '\r' || !slot.text) return c;
+  const int next = getc_unlocked(slot.loose);
+  if (next == '\n') return '\n';
+  if (next == EOF)
+    std::clearerr(slot.loose);  // the end shows only once a read returns it
+  else
+    std::ungetc(next, slot.loose);
+  return '\r';
+}
+
+char* looseGets(char* buffer, int size, const PakSlot& slot) {
+  if (!slot.text) return std::fgets(buffer, size, slot.loose);
+  if (size <= 0) return nullptr;
+  int length = 0;
+  int c = 0;
+  while (length < size - 1 && (c = looseGetc(slot)) != EOF) {
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (length == 0 && c == EOF) return nullptr;
+  buffer[length] = '\0';
+  return buffer;
+}
+
+std::size_t looseRead(void* buffer, std::size_t itemSize, std::size_t itemCount,
+                      const PakSlot& slot) {
+  if (!slot.text) return std::fread(buffer, itemSize, itemCount, slot.loose);
+  auto* out = static_cast<unsigned char*>(buffer);
+  for (std::size_t item = 0; item < itemCount; ++item) {
+    for (std::size_t i = 0; i < itemSize; ++i) {
+      const int c = looseGetc(slot);
+      if (c == EOF) return item;
+      *out++ = static_cast<unsigned char>(c);
+    }
+  }
+  return itemCount;
+}
+
+// pakGetc beyond its fast paths: handle checks, text mode, a new block, the end.
+[[gnu::noinline]] int getcSlow(int handle) {
+  auto& s = pak;
+  const PakSlot& slot = openSlot(handle);
+  if (slot.loose) {
+    const int c = looseGetc(slot);
+    if (c == EOF) demoError("ARGH!");
+    return c;
+  }
+  PakEntry& e = s.entries[slot.entry];
+  if (e.position >= e.size) demoError("ARGH!");
+  const long long at = static_cast<long long>(e.offset) + e.position;
+  fillBlock(at);
+  if (s.blockLength == 0) demoError("ARGH!");
+  ++e.position;
+  return s.block[0];
+}
+
+}  // namespace
+
+// ---- Operations ------------------------------------------------------------------------------
+
+int pakInit(const char* archiveName) {
+  auto& s = pak;
+  pakExit();
+  s.archive = archiveName ? std::fopen(archiveName, "rb") : nullptr;
+  if (!s.archive) return 0;
+  if (!readDirectory(archiveName)) {
+    pakExit();
+    return 0;
+  }
+  s.archiveName = archiveName;
+  return 0;
+}
+
+void pakExit() {
+  auto& s = pak;
+  for (PakSlot& slot : s.slots) {
+    if (slot.inUse && slot.loose) std::fclose(slot.loose);
+    slot = PakSlot{};
+  }
+  if (s.archive) std::fclose(s.archive);
+  s.archive = nullptr;
+  s.entries.clear();
+  s.archiveName.clear();
+  s.blockLength = 0;
+}
+
+int pakOpen(const char* name, const char* mode) {
+  auto& s = pak;
+  if (!name) return -1;
+  const int handle = lowestFreeSlot();
+  if (handle < 0) {
+    demoLog("pakOpen: all %d file handles are in use, %s not opened\n", kPakSlots, name);
+    return -1;
+  }
+  PakSlot& slot = s.slots[handle];
+  slot = PakSlot{};
+  if (std::FILE* loose = openLoose(name)) {  // a loose file wins over an archive entry
+    slot.inUse = true;
+    slot.loose = loose;
+    slot.text = !mode || !std::strchr(mode, 'b');
+    return handle;
+  }
+  const int entry = findEntry(name);
+  if (entry < 0) return -1;
+  slot.inUse = true;
+  slot.entry = entry;
+  s.entries[entry].position = 0;
+  return handle;
+}
+
+void pakClose(int handle) {
+  if (handle < 0 || handle >= kPakSlots) return;
+  PakSlot& slot = pak.slots[handle];
+  if (slot.inUse && slot.loose) std::fclose(slot.loose);
+  slot = PakSlot{};
+}
+
+std::size_t pakRead(void* buffer, std::size_t itemSize, std::size_t itemCount, int handle) {
+  auto& s = pak;
+  const PakSlot& slot = openSlot(handle);
+  if (slot.loose) return looseRead(buffer, itemSize, itemCount, slot);
+  PakEntry& e = s.entries[slot.entry];
+  const unsigned long long wanted = static_cast<unsigned long long>(itemSize) * itemCount;
+  if (itemCount && wanted / itemCount != itemSize) demoError("Super ARGH");
+  if (e.position + wanted > e.size) demoError("Super ARGH");
+  const long long at = static_cast<long long>(e.offset) + e.position;
+  seekArchive(at);
+  const std::size_t items = std::fread(buffer, itemSize, itemCount, s.archive);
+  e.position += static_cast<std::uint32_t>(wanted);
+  return items;
+}
+
+// The compressed stream reads whole files through here, one byte at a time: a run of bytes of
+// an entry costs one seek and read per block, and the common cases take no further call.
+int pakGetc(int handle) {
+  auto& s = pak;
+  if (static_cast<unsigned>(handle) < kPakSlots) {
+    const PakSlot& slot = s.slots[handle];
+    if (slot.inUse && slot.loose && !slot.text) {
+      const int c = getc_unlocked(slot.loose);
+      if (c != EOF) return c;
+    } else if (slot.inUse && !slot.loose) {
+      PakEntry& e = s.entries[static_cast<std::size_t>(slot.entry)];
+      const auto inBlock = static_cast<unsigned long long>(
+          static_cast<long long>(e.offset) + e.position - s.blockStart);
+      if (e.position < e.size && inBlock < s.blockLength) {
+        ++e.position;
+        return s.block[inBlock];
+      }
+    }
+  }
+  return getcSlow(handle);
+}
+
+// A line of an entry ends at the entry's end at the latest, so it never takes bytes of the
+// data stored behind it. At or past the end the buffer is zeroed and the result is null.
+char* pakGets(char* buffer, int size, int handle) {
+  auto& s = pak;
+  const PakSlot& slot = openSlot(handle);
+  if (slot.loose) return looseGets(buffer, size, slot);
+  if (size <= 0) return nullptr;
+  PakEntry& e = s.entries[slot.entry];
+  if (e.position >= e.size) {
+    std::memset(buffer, 0, static_cast<std::size_t>(size));
+    return nullptr;
+  }
+  const std::uint32_t remaining = e.size - e.position;
+  const int limit = remaining < static_cast<std::uint32_t>(size - 1)
+                        ? static_cast<int>(remaining) + 1
+                        : size;
+  const long long at = static_cast<long long>(e.offset) + e.position;
+  seekArchive(at);
+  char* line = std::fgets(buffer, limit, s.archive);
+  const long long now = ftello(s.archive);
+  if (now > at) e.position += static_cast<std::uint32_t>(now - at);
+  return line;
+}
+
+int pakSeek(int handle, std::int32_t offset, int origin) {
+  auto& s = pak;
+  const PakSlot& slot = openSlot(handle);
+  if (slot.loose) {
+    std::fseek(slot.loose, offset, origin);
+    return 0;
+  }
+  PakEntry& e = s.entries[slot.entry];
+  if (origin == SEEK_SET) e.position = static_cast<std::uint32_t>(offset);
+  if (origin == SEEK_CUR) e.position += static_cast<std::uint32_t>(offset);
+  if (origin == SEEK_END) e.position = e.size;
+  return 0;
+}
+
+std::uint32_t pakTell(int handle) {
+  const PakSlot& slot = openSlot(handle);
+  if (slot.loose) return static_cast<std::uint32_t>(ftello(slot.loose));
+  return pak.entries[slot.entry].position;
+}
+
+bool pakEof(int handle) {
+  const PakSlot& slot = openSlot(handle);
+  if (slot.loose) return std::feof(slot.loose) != 0;
+  const PakEntry& e = pak.entries[slot.entry];
+  return e.position >= e.size;
+}
+
+std::uint32_t pakEntryOffset(int handle) {
+  const PakSlot& slot = openSlot(handle);
+  return slot.loose ? 0 : pak.entries[slot.entry].offset;
+}
+
+const char* pakArchiveName() { return pak.archiveName.c_str(); }
