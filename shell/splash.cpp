@@ -47,12 +47,16 @@ void show(int position, const char* format, va_list args) {
   Fl::check();
 }
 
+// The splash stays until the start-up closes it: the close box and Escape do nothing.
+void ignoreClose(Fl_Widget*, void*) {}
+
 }  // namespace
 
 void openSplash() {
   auto& s = splash;
   if (batchMode() || s.window || !openFltkDisplay()) return;
   s.window = std::make_unique<Fl_Double_Window>(px(166), px(47), demoTitle());
+  s.window->callback(ignoreClose);
   s.heading = std::string("Loading ") + demoTitle();
   auto* heading = new Fl_Box(px(40), px(7), px(94), px(9), s.heading.c_str());
   heading->labelsize(kLabelSize);

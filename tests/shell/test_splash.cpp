@@ -118,6 +118,9 @@ TEST_F(SplashTest, TheWindowShowsTitleHeadingBarAndEachLoadingText) {
   progressAt(50, "%s face %d/%d\n", "box01", 1, 2);
   EXPECT_EQ(w.bar->value(), 50.0f);
 
+  w.window->do_callback();  // the close box or Escape
+  EXPECT_TRUE(w.window->shown()) << "only the start-up closes the splash";
+
   closeSplash();
   EXPECT_FALSE(splashOpen());
   EXPECT_EQ(Fl::first_window(), nullptr);
