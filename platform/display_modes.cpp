@@ -30,7 +30,8 @@ std::vector<Size> firstOutputSizes(Display* display, bool probe) {
           if (info.id != output->modes[m]) continue;
           const Size size{static_cast<int>(info.width), static_cast<int>(info.height)};
           bool seen = false;
-          for (const Size& s : sizes) seen = seen || (s.width == size.width && s.height == size.height);
+          for (const Size& s : sizes)
+            seen = seen || (s.width == size.width && s.height == size.height);
           if (!seen) sizes.push_back(size);
         }
     }
@@ -68,7 +69,8 @@ std::vector<DisplayMode> enumerateDisplayModes() {
   const std::pair<int, int> depths[] = {{8, 8}, {15, 15}, {16, 16}, {24, 32}};
   for (const auto& [depth, bitsPerPixel] : depths) {
     if (!hasVisualOfDepth(display, depth)) continue;
-    for (const Size& size : sizes) modes.push_back(DisplayMode{size.width, size.height, bitsPerPixel});
+    for (const Size& size : sizes)
+      modes.push_back(DisplayMode{size.width, size.height, bitsPerPixel});
   }
   XCloseDisplay(display);
   return modes;

@@ -18,8 +18,8 @@ int distanceFromDefault(const DisplayMode& m) {
 
 DisplayModeTable buildModeTable(const std::vector<DisplayMode>& enumerated) {
   DisplayModeTable table;
-  const int looked = enumerated.size() < kMaxDisplayModes ? static_cast<int>(enumerated.size())
-                                                           : kMaxDisplayModes;
+  const int looked =
+      enumerated.size() < kMaxDisplayModes ? static_cast<int>(enumerated.size()) : kMaxDisplayModes;
   for (int i = 0; i < looked; ++i)
     if (enumerated[i].bitsPerPixel >= kMinBitsPerPixel) table.modes[table.count++] = enumerated[i];
   orderModeTable(table);

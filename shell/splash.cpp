@@ -92,7 +92,8 @@ void progress(const char* format, ...) {
   auto& s = splash;
   // Cut towards zero in floating point: 15 steps show 0, 6, 13, 20, ... 93. A total below one
   // would divide by zero; such a bar stays at 0.
-  const int position = s.total > 0 ? static_cast<int>(static_cast<double>(s.step) / s.total * 100.0) : 0;
+  const int position =
+      s.total > 0 ? static_cast<int>(static_cast<double>(s.step) / s.total * 100.0) : 0;
   va_list args;
   va_start(args, format);
   show(position, format, args);

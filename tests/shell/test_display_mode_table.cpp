@@ -57,8 +57,12 @@ TEST(ModeTableOrder, FollowsThePairwisePassesExactly) {
 }
 
 TEST(ModeTableBuild, DropsModesBelowFifteenBitsAndOrdersTheRest) {
-  const DisplayModeTable table = buildModeTable(
-      {{640, 480, 8}, {640, 480, 16}, {800, 600, 8}, {640, 480, 15}, {640, 480, 32}, {320, 200, 4}});
+  const DisplayModeTable table = buildModeTable({{640, 480, 8},
+                                                 {640, 480, 16},
+                                                 {800, 600, 8},
+                                                 {640, 480, 15},
+                                                 {640, 480, 32},
+                                                 {320, 200, 4}});
   expectModes(entries(table), {{640, 480, 32}, {640, 480, 16}, {640, 480, 15}});
   for (int i = 0; i < table.count; ++i) EXPECT_GE(table.modes[i].bitsPerPixel, 15);
 }

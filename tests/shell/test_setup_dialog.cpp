@@ -161,7 +161,8 @@ TEST_F(SetupDialogTest, NoDisplayForTheDialogIsFatal) {
 
 TEST_F(SetupDialogTest, OptionsTakeTheDialogsDefaultModeUnlessOneIsGiven) {
   const DisplayModeTable table = threeModes();
-  Options options = parseOptions(3, std::array<const char*, 3>{"zun", "--no-dialog", "--stats"}.data());
+  Options options =
+      parseOptions(3, std::array<const char*, 3>{"zun", "--no-dialog", "--stats"}.data());
   SetupChoices c = choicesFromOptions(options, table);
   EXPECT_EQ(modeText(c.mode), "640x480:32");
   EXPECT_TRUE(c.fullScreen);
@@ -171,14 +172,16 @@ TEST_F(SetupDialogTest, OptionsTakeTheDialogsDefaultModeUnlessOneIsGiven) {
   EXPECT_EQ(modeText(choicesFromOptions(options, table).mode), "1024x768:16");
 
   // in a window any size will do
-  options = parseOptions(4, std::array<const char*, 4>{"zun", "--windowed", "--mode", "333x222:32"}.data());
+  options = parseOptions(
+      4, std::array<const char*, 4>{"zun", "--windowed", "--mode", "333x222:32"}.data());
   c = choicesFromOptions(options, table);
   EXPECT_EQ(modeText(c.mode), "333x222:32");
   EXPECT_FALSE(c.fullScreen);
 }
 
 TEST_F(SetupDialogTest, AFullScreenModeNotListedIsFatal) {
-  const Options options = parseOptions(3, std::array<const char*, 3>{"zun", "--mode", "1024x768:32"}.data());
+  const Options options =
+      parseOptions(3, std::array<const char*, 3>{"zun", "--mode", "1024x768:32"}.data());
   EXPECT_EXIT(choicesFromOptions(options, threeModes()), ::testing::ExitedWithCode(255),
               "Display mode 1024x768:32 is not offered in full screen; offered: 640x480:32, "
               "800x600:32, 1024x768:16");

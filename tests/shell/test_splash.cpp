@@ -54,7 +54,8 @@ TEST_F(SplashTest, FifteenStepsShowTheBarCutTowardsZero) {
     progress("step %d", i);
     positions.push_back(splashBarPosition());
   }
-  EXPECT_EQ(positions, (std::vector<int>{0, 6, 13, 20, 26, 33, 40, 46, 53, 60, 66, 73, 80, 86, 93}));
+  EXPECT_EQ(positions,
+            (std::vector<int>{0, 6, 13, 20, 26, 33, 40, 46, 53, 60, 66, 73, 80, 86, 93}));
   EXPECT_EQ(progressStep(), 15);
   EXPECT_STREQ(splashStatusText(), "step 14");
 }
