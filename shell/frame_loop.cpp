@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 
+#include "assets/demo_clock.h"
 #include "assets/pak.h"
+#include "assets/sound.h"
+#include "render/texture.h"
+#include "shell/stats_overlay.h"
 #include "shell/window.h"
 
 namespace {
@@ -31,11 +35,14 @@ void startMainLoop(FrameCallback frame) {
   glutKeyboardFunc(onKeyboard);
   glutIdleFunc(frame);
   glutDisplayFunc(frame);
+  clockStart();
   glutMainLoop();
 }
 
 void shutDown() {
+  soundStop();
   pakExit();
+  destroyTextures();
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);
 }
@@ -43,8 +50,9 @@ void shutDown() {
 void runFrame() {
   auto& s = loop;
   if (s.quit > 0) shutDown();
-  const float t = 0.0f;  // the demo clock drives this once it exists
-  (void)t;
+  clockUpdate();
+  const float t = clockTime();
+  drawStatsLines(t, clockFrameTime());
   endFrame();
   if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);
 }

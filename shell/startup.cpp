@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "assets/pak.h"
+#include "assets/sound.h"
+#include "render/texture.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
@@ -31,6 +33,7 @@ void enterDataRoot(const Options& options) {
 void runSetup(const Options& options) {
   const DisplayModeTable modes = listedDisplayModes();
   choices = options.skipDialog ? choicesFromOptions(options, modes) : runSetupDialog(modes);
+  setNoSound(choices.noSound);
   setShowStats(choices.showStats);
 }
 
@@ -49,7 +52,11 @@ void runDemo(const Options& options) {
   openSplash();
   setProgressTotal(15);  // one step per scene, the project and "Starting up"
   progress("Starting up");
+  if (showStats()) loadStatFont("data\\font.raw");
+  loadLightTextures();
+  preloadTextures("used_textures.log");
   closeSplash();
+  soundStart();
   startMainLoop(runFrame);
   shutDown();  // glutMainLoop never returns; this only documents the contract
 }

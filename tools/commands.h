@@ -4,3 +4,4 @@
 // 2 for a usage error.
 
 using ToolCommand = int (*)(int argc, char** argv);
+int runTextureCommand(int argc, char** argv);  // texture_command.cpp

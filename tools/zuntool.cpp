@@ -16,6 +16,7 @@ struct Command {
 
 const Command kCommands[] = {
     // {"name", runNameCommand, "one-line summary"},
+    {"texture", runTextureCommand, "texture info NAME   how the player would load a texture"},
     {nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,75 @@
+// The player end to end: the start-up's font, light textures and preload list, a few frames in
+// batch mode, then the shutdown that deletes the textures.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/picture_fixtures.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class PlayerStartupTest : public ScratchDirTest {
+ protected:
+  void writeLights(int count = 7) {
+    for (int i = 1; i <= count; ++i)
+      writeFile("data/light" + std::to_string(i) + ".bmp",
+                bmp24(TestImage(4, 4, Rgb{255, 200, 0})));
+  }
+
+  // Runs the player on the scratch folder; the exit status, stderr in errors.
+  int play(const std::string& options) {
+    const std::string command = std::string(ZUN_BINARY_DIR) +
+                                "/zun --batch --windowed --mode 640x480:32 --frames 3 --data " +
+                                dir.string() + " " + options + " 2>" +
+                                (dir / "stderr.txt").string();
+    const int status = std::system(command.c_str());
+    errors = readFile(dir / "stderr.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string errors;
+};
+
+}  // namespace
+
+TEST_F(PlayerStartupTest, PlaysWithTheLightTexturesAndWithoutStatsNeverReadsTheFont) {
+  writeLights();
+  EXPECT_EQ(play(""), 0) << errors;
+  EXPECT_FALSE(std::filesystem::exists("Demo.log"));
+}
+
+TEST_F(PlayerStartupTest, WithStatsTheFontLightsAndPreloadListAreLoadedAndDestroyedAtTheEnd) {
+  writeLights();
+  writeFile("data/font.raw", fontBytes(patternLit));
+  writeFile("data/sky.bmp", bmp24(TestImage(8, 8)));
+  writeFile("used_textures.log", "data\\Sky 1\ndata\\light2 0\n");
+  ASSERT_EQ(play("--stats"), 0) << errors;
+  const std::string log = readFile("Demo.log");
+  const std::size_t light = log.find("mask file data\\light7_mask.bmp not found, cancelling\n");
+  const std::size_t sky = log.find("preloading texture data\\Sky w/ wrap\n");
+  const std::size_t again = log.find("preloading texture data\\light2\n");
+  ASSERT_NE(light, std::string::npos) << log;
+  ASSERT_NE(sky, std::string::npos) << log;
+  ASSERT_NE(again, std::string::npos) << log;
+  EXPECT_LT(light, sky);
+  EXPECT_LT(sky, again);
+  EXPECT_EQ(log.substr(log.size() - 20), "destroying textures\n");
+}
+
+TEST_F(PlayerStartupTest, MissingStartUpFilesEndThePlayerWithTheirNames) {
+  writeLights(6);
+  EXPECT_EQ(play(""), 255);
+  EXPECT_NE(errors.find("Error: Texture data\\light7.bmp not found"), std::string::npos) << errors;
+
+  writeLights();
+  EXPECT_EQ(play("--stats"), 255);
+  EXPECT_NE(errors.find("Error: Font file data\\font.raw not found"), std::string::npos) << errors;
+
+  writeFile("used_textures.log", "data\\missing 0\n");
+  EXPECT_EQ(play(""), 255);
+  EXPECT_NE(errors.find("Error: Texture data\\missing.bmp not found"), std::string::npos) << errors;
+}
