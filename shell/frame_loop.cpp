@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
@@ -10,6 +11,7 @@
 #include "render/texture.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
+#include "timeline/part_dispatcher.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ struct FrameLoopState {
   float averageRate = 0.0f;
   int frameLimit = -1;
   int framesDrawn = 0;
+  std::unique_ptr<PartDispatcher> dispatcher;
 };
 
 FrameLoopState loop;
@@ -42,6 +45,7 @@ void startMainLoop(FrameCallback frame) {
 void shutDown() {
   soundStop();
   pakExit();
+  loop.dispatcher.reset();  // logs and destroys scenes, parts, calls and parameters
   destroyTextures();
   if (inGameMode()) glutLeaveGameMode();
   std::exit(0);
@@ -52,6 +56,7 @@ void runFrame() {
   if (s.quit > 0) shutDown();
   clockUpdate();
   const float t = clockTime();
+  if (s.dispatcher) s.dispatcher->runParts(t);
   drawStatsLines(t, clockFrameTime());
   endFrame();
   if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);
@@ -91,5 +96,7 @@ void setWindowSize(int width, int height) {
   loop.width = width;
   loop.height = height;
 }
+void setDispatcher(PartDispatcher* dispatcher) { loop.dispatcher.reset(dispatcher); }
+PartDispatcher* dispatcher() { return loop.dispatcher.get(); }
 void setFrameLimit(int frames) { loop.frameLimit = frames; }
 void frameLoopReset() { loop = FrameLoopState{}; }

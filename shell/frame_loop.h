@@ -3,6 +3,8 @@
 
 using FrameCallback = void (*)();
 
+struct PartDispatcher;
+
 void startMainLoop(FrameCallback frame);
 void runFrame();
 void onReshape(int width, int height);
@@ -16,6 +18,10 @@ signed char quitFlag();
 double windowWidth();
 double windowHeight();
 void setWindowSize(int width, int height);
+
+// The show's one dispatcher: runFrame runs its parts, shutDown destroys it. Takes ownership.
+void setDispatcher(PartDispatcher* dispatcher);
+PartDispatcher* dispatcher();
 
 // --frames: end the show normally after this many frames (negative: no limit).
 void setFrameLimit(int frames);

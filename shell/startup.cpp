@@ -14,6 +14,8 @@
 #include "shell/setup_dialog.h"
 #include "shell/splash.h"
 #include "shell/window.h"
+#include "timeline/part_dispatcher.h"
+#include "timeline/project_file.h"
 
 namespace {
 
@@ -23,6 +25,9 @@ char glutProgramName[] = "";
 char* glutArgv[] = {glutProgramName, nullptr};
 
 SetupChoices choices;
+
+constexpr int kSceneSlots = 30;
+Scene* sceneSlots[kSceneSlots] = {};  // constructed scenes in order; the first null ends them
 
 void enterDataRoot(const Options& options) {
   if (options.dataDir.empty()) return;
@@ -50,11 +55,16 @@ void runDemo(const Options& options) {
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
   openSplash();
+  setDispatcher(new PartDispatcher);
+  PartDispatcher& parts = *dispatcher();
   setProgressTotal(15);  // one step per scene, the project and "Starting up"
+  for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i) parts.addScene(sceneSlots[i]);
+  parts.loadProject(kProjectFileName);
   progress("Starting up");
   if (showStats()) loadStatFont("data\\font.raw");
   loadLightTextures();
   preloadTextures("used_textures.log");
+  parts.runPartsBeforeStart();
   closeSplash();
   soundStart();
   startMainLoop(runFrame);

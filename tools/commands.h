@@ -4,4 +4,6 @@
 // 2 for a usage error.
 
 using ToolCommand = int (*)(int argc, char** argv);
+int runPakCommand(int argc, char** argv);      // pak_command.cpp
+int runKvpCommand(int argc, char** argv);      // kvp_command.cpp
 int runTextureCommand(int argc, char** argv);  // texture_command.cpp

@@ -15,7 +15,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    // {"name", runNameCommand, "one-line summary"},
+    {"pak", runPakCommand, "pak create ARCHIVE DIR | list ARCHIVE | extract ARCHIVE DIR"},
+    {"kvp", runKvpCommand, "kvp build|dump|check  the project file (test.kvp) and its JSON form"},
     {"texture", runTextureCommand, "texture info NAME   how the player would load a texture"},
     {nullptr, nullptr, nullptr},
 };

@@ -14,6 +14,14 @@ namespace {
 
 class PlayerStartupTest : public ScratchDirTest {
  protected:
+  // The smallest project the player loads, compiled by zuntool from the checked-in JSON.
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    const std::string build = std::string(ZUN_BINARY_DIR) + "/zuntool kvp build " +
+                              ZUN_SOURCE_DIR + "/tests/fixtures/minimal_show.json test.kvp";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+  }
+
   void writeLights(int count = 7) {
     for (int i = 1; i <= count; ++i)
       writeFile("data/light" + std::to_string(i) + ".bmp",
@@ -49,10 +57,13 @@ TEST_F(PlayerStartupTest, WithStatsTheFontLightsAndPreloadListAreLoadedAndDestro
   writeFile("used_textures.log", "data\\Sky 1\ndata\\light2 0\n");
   ASSERT_EQ(play("--stats"), 0) << errors;
   const std::string log = readFile("Demo.log");
+  const std::size_t project = log.find("project file successfully parsed\n");
   const std::size_t light = log.find("mask file data\\light7_mask.bmp not found, cancelling\n");
   const std::size_t sky = log.find("preloading texture data\\Sky w/ wrap\n");
   const std::size_t again = log.find("preloading texture data\\light2\n");
+  ASSERT_NE(project, std::string::npos) << log;
   ASSERT_NE(light, std::string::npos) << log;
+  EXPECT_LT(project, light);
   ASSERT_NE(sky, std::string::npos) << log;
   ASSERT_NE(again, std::string::npos) << log;
   EXPECT_LT(light, sky);
@@ -62,6 +73,11 @@ TEST_F(PlayerStartupTest, WithStatsTheFontLightsAndPreloadListAreLoadedAndDestro
 
 TEST_F(PlayerStartupTest, MissingStartUpFilesEndThePlayerWithTheirNames) {
   writeLights(6);
+  std::filesystem::rename("test.kvp", "other.kvp");
+  EXPECT_EQ(play(""), 255);
+  EXPECT_NE(errors.find("Error: Project file test.kvp not found!"), std::string::npos) << errors;
+  std::filesystem::rename("other.kvp", "test.kvp");
+
   EXPECT_EQ(play(""), 255);
   EXPECT_NE(errors.find("Error: Texture data\\light7.bmp not found"), std::string::npos) << errors;
 

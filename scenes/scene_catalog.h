@@ -1,0 +1,51 @@
+#pragma once
+// The functions every scene of the player registers, known without constructing a scene or
+// loading its data: the scene's constructor registers from its table, and `zuntool kvp check`
+// reads the same tables to tell which project calls the player can bind.
+//
+// Adding a scene takes one table and one line:
+//   1. the table, next to the scene's functions in scenes/scene_foo.cpp, and declared in
+//      scenes/scene_foo.h as `extern const SceneTable kSceneFooTable;` (the .cpp includes its
+//      header, which gives the const table external linkage):
+//        const SceneFunctionEntry kSceneFooFunctions[] = {
+//            {"animate", animate, 1},  // name, function, parameters it reads
+//            {"fade", fade, 2},
+//        };
+//        const SceneTable kSceneFooTable = {"SceneFoo", kSceneFooFunctions};
+//      The constructor calls registerSceneTable(*this, kSceneFooTable) where it names the
+//      scene and registers its functions (before its "Loading" progress step);
+//   2. the line `&kSceneFooTable,` in the list of scene_catalog.cpp, in construction order,
+//      with the include of scenes/scene_foo.h there.
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "scene/scene.h"
+
+struct SceneFunctionEntry {
+  const char* name;
+  SceneFunction function;
+  int parameterCount;  // leading entries of the values array the function reads
+};
+
+struct SceneTable {
+  const char* sceneName;  // equals the scene's class name
+  std::span<const SceneFunctionEntry> functions;
+};
+
+// Gives the scene its name and registers the table's functions in table order.
+void registerSceneTable(Scene& scene, const SceneTable& table);
+
+// The player's scenes in construction order, ended by a null entry.
+const SceneTable* const* sceneCatalog();
+
+// The table of the scene with exactly this name, or null.
+const SceneTable* findSceneTable(const SceneTable* const* catalog, const char* sceneName);
+// The first entry with exactly this name, or null; as Scene::findFunction.
+const SceneFunctionEntry* findSceneFunction(const SceneTable& table, const char* functionName);
+
+// What keeps the player from binding a call as the project gives it: empty when the scene
+// registers the function and the function reads at least that many parameters.
+std::string checkSceneCall(const SceneTable* const* catalog, const char* sceneName,
+                           const char* functionName, int parameterCount);

@@ -1,0 +1,104 @@
+// Loads the project into the dispatcher: the player's side of the project reader.
+
+#include "timeline/project_file.h"
+
+#include <cstdio>
+
+#include "assets/demo_clock.h"
+#include "assets/pak.h"
+#include "assets/sound.h"
+#include "shell/report.h"
+#include "shell/text.h"
+
+namespace {
+
+// Builds the dispatcher's parts as the reader walks the file and binds every call at once.
+struct PlayerSink {
+  PartDispatcher& dispatcher;
+  Part* currentPart = nullptr;
+  FunctionCall* call = nullptr;
+
+  [[noreturn]] void fail(const ReadPlace&, const char* text) { demoError("%s", text); }
+  void log(const char* text) { demoLog("%s", text); }
+  void startTime(double seconds) {
+    dispatcher.startTime = static_cast<float>(seconds);
+    clockSetStartOffset(dispatcher.startTime);
+  }
+  void totalTime(double seconds) { dispatcher.totalTime = static_cast<float>(seconds); }
+  void soundFile(const char* name) { soundInit(name); }  // at once, mid-file
+  void partCount(int count) {
+    dispatcher.parts.clear();
+    dispatcher.parts.reserve(static_cast<std::size_t>(count));
+  }
+
+  void part(int, const PartRecord& r) {
+    auto created = std::make_unique<Part>();
+    currentPart = created.get();
+    dispatcher.parts.push_back(std::move(created));
+    copyName(currentPart->name, keptText(r.name).c_str());
+    currentPart->pos = static_cast<float>(r.pos);
+    currentPart->start = static_cast<float>(r.start);
+    currentPart->length = static_cast<float>(r.length);
+    currentPart->track = r.track;
+    currentPart->speed = static_cast<float>(r.speed);
+  }
+
+  void callScene(const std::string& stored) {
+    auto created = std::make_unique<FunctionCall>();
+    call = created.get();
+    currentPart->calls.push_back(std::move(created));
+    call->scene = dispatcher.getSceneByName(keptText(stored).c_str());
+  }
+
+  void callFunction(const std::string& stored, int parameterCount) {
+    copyName(call->name, keptText(stored).c_str());
+    call->function = dispatcher.getFunctionByName(call->scene, call->name);
+    call->parameters.reserve(static_cast<std::size_t>(parameterCount));
+  }
+
+  void parameter(const ParameterRecord& r) {
+    auto created = std::make_unique<Parameter>();
+    Parameter& p = *created;
+    call->parameters.push_back(std::move(created));
+    copyName(p.name, keptText(r.name).c_str());
+    p.type = r.type;
+    p.constValue = static_cast<float>(r.constValue);
+    p.sinPeriod = static_cast<float>(r.sinPeriod);
+    p.sinAmplitude = static_cast<float>(r.sinAmplitude);
+    p.sinOffset = static_cast<float>(r.sinOffset);
+    p.sinPhase = static_cast<float>(r.sinPhase);
+    p.dotCount = static_cast<int>(r.dots.size());
+    for (const DotRecord& dot : r.dots) {
+      p.dotsX.push_back(static_cast<float>(dot.x));
+      p.dotsY.push_back(static_cast<float>(dot.y));
+    }
+    p.min = static_cast<float>(r.min);
+    p.max = static_cast<float>(r.max);
+    copyName(p.string, keptText(r.string).c_str());
+  }
+
+  void endParts(std::size_t) {}
+};
+
+// The whole file through the file layer, so it may be a loose file or an archive entry.
+std::vector<std::uint8_t> readWholeFile(int handle) {
+  pakSeek(handle, 0, SEEK_END);
+  const std::uint32_t size = pakTell(handle);
+  pakSeek(handle, 0, SEEK_SET);
+  std::vector<std::uint8_t> bytes(size);
+  if (size > 0) bytes.resize(pakRead(bytes.data(), 1, size, handle));
+  return bytes;
+}
+
+}  // namespace
+
+void PartDispatcher::loadProject(const char* fileName) {
+  projectFile = pakOpen(fileName, "rb");
+  if (projectFile == -1) demoError("Project file %s not found!", fileName);
+  const std::vector<std::uint8_t> bytes = readWholeFile(projectFile);
+  ByteCursor in{bytes.data(), bytes.size(), 0};
+  PlayerSink sink{*this};
+  ProjectReader<PlayerSink>(in, sink).read(fileName);
+  pakClose(projectFile);
+  projectFile = -1;
+}

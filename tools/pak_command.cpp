@@ -1,0 +1,243 @@
+// zuntool pak: builds, lists and unpacks the show's archive (zun.pak).
+//   pak create ARCHIVE DIR    every file below DIR, named by its path relative to DIR
+//   pak list ARCHIVE          name, data offset and size of every entry
+//   pak extract ARCHIVE DIR   every entry written below DIR
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/atomic_file.h"
+#include "assets/pak_writer.h"
+#include "tools/commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kRecordSize = 40;
+constexpr std::size_t kNameField = 32;
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: zuntool pak create ARCHIVE DIR\n"
+               "       zuntool pak list ARCHIVE\n"
+               "       zuntool pak extract ARCHIVE DIR\n");
+  return 2;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "zuntool pak: %s\n", message.c_str());
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// create
+
+bool isAudio(const std::string& name) {
+  std::string ext = fs::path(name).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".wav" || ext == ".flac" || ext == ".ogg" || ext == ".mp3";
+}
+
+// Names in byte order, except that music goes last: the audio layer plays an entry from its
+// offset to the end of the archive file.
+void sortEntries(std::vector<PakWriterEntry>& entries) {
+  std::sort(entries.begin(), entries.end(), [](const PakWriterEntry& a, const PakWriterEntry& b) {
+    bool audioA = isAudio(a.name), audioB = isAudio(b.name);
+    return audioA != audioB ? audioB : a.name < b.name;
+  });
+}
+
+bool collectEntries(const fs::path& root, const fs::path& archive,
+                    std::vector<PakWriterEntry>& entries, std::string& error) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;  // a file that vanished meanwhile is simply not packed
+    if (!it->is_regular_file(entryError)) continue;
+    if (fs::equivalent(it->path(), archive, entryError)) continue;  // never pack the archive into itself
+    std::string name;
+    for (const fs::path& part : it->path().lexically_relative(root))
+      name += (name.empty() ? "" : "\\") + part.string();
+    entries.push_back({name, "", it->path().string()});
+  }
+  if (ec) error = root.string() + ": " + ec.message();
+  return !ec;
+}
+
+int create(const std::string& archive, const std::string& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return fail(folder + ": not a folder");
+  std::vector<PakWriterEntry> entries;
+  std::string error;
+  if (!collectEntries(folder, archive, entries, error)) return fail(error);
+  sortEntries(entries);
+  const auto audio = std::count_if(entries.begin(), entries.end(),
+                                   [](const PakWriterEntry& e) { return isAudio(e.name); });
+  if (audio > 1)
+    std::fprintf(stderr, "zuntool pak: note: %ld music files; only the last, %s, plays cleanly\n",
+                 static_cast<long>(audio), entries.back().name.c_str());
+  if (!writePakArchive(archive, entries, error)) return fail(error);
+  std::printf("%s: %zu entries\n", archive.c_str(), entries.size());
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// reading an archive: every size is checked against the file, which may be damaged
+
+struct ListedEntry {
+  std::string name;  // as the player sees it: up to the first NUL, at most 31 characters
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  bool inFile = false;  // the data lie inside the archive file
+};
+
+std::uint32_t le(const unsigned char* p, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+  return value;
+}
+
+bool readDirectory(const std::string& path, std::FILE* file, std::vector<ListedEntry>& entries,
+                   std::string& error) {
+  std::error_code ec;
+  const std::uint64_t fileSize = fs::file_size(path, ec);
+  unsigned char count[2];
+  if (ec || std::fread(count, 1, 2, file) != 2) {
+    error = path + ": too short for an archive";
+    return false;
+  }
+  const std::uint32_t n = le(count, 2);
+  if (2 + kRecordSize * n > fileSize) {
+    error = path + ": the directory of " + std::to_string(n) + " entries runs past the end of the file";
+    return false;
+  }
+  std::vector<unsigned char> directory(kRecordSize * n);
+  if (std::fread(directory.data(), 1, directory.size(), file) != directory.size()) {
+    error = path + ": read error";
+    return false;
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const unsigned char* record = directory.data() + kRecordSize * i;
+    ListedEntry e;
+    e.name.assign(reinterpret_cast<const char*>(record),
+                  strnlen(reinterpret_cast<const char*>(record), kNameField - 1));
+    e.offset = le(record + kNameField, 4);
+    e.size = le(record + kNameField + 4, 4);
+    e.inFile = static_cast<std::uint64_t>(e.offset) + e.size <= fileSize;
+    entries.push_back(e);
+  }
+  return true;
+}
+
+std::string describe(const std::string& archive, std::size_t index, const ListedEntry& e) {
+  return archive + ": entry " + std::to_string(index) + " '" + e.name + "'";
+}
+
+int list(const std::string& archive) {
+  std::FILE* file = std::fopen(archive.c_str(), "rb");
+  if (!file) return fail(archive + ": " + std::strerror(errno));
+  std::vector<ListedEntry> entries;
+  std::string error;
+  bool ok = readDirectory(archive, file, entries, error);
+  std::fclose(file);
+  if (!ok) return fail(error);
+  for (const ListedEntry& e : entries) std::printf("%-31s %10u %10u\n", e.name.c_str(), e.offset, e.size);
+  std::fflush(stdout);  // the listing first, then what is wrong with it
+  int status = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].inFile)
+      status = fail(describe(archive, i, entries[i]) + ": its data run past the end of the file");
+  return status;
+}
+
+// ---------------------------------------------------------------------------------------------
+// extract
+
+// Entry names become paths below the target folder; a name that would leave it is refused.
+bool staysBelow(const std::string& name) {
+  if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = name.find_first_of("\\/", start);
+    const std::string part = name.substr(start, end == std::string::npos ? end : end - start);
+    if (part == ".." || part.empty()) return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
+bool extractEntry(std::FILE* archive, const ListedEntry& e, const fs::path& target,
+                  std::string& error) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  AtomicFile out;
+  if (ec || !atomicFileOpen(out, target.string())) {
+    error = target.string() + ": " + (ec ? ec.message() : std::strerror(errno));
+    return false;
+  }
+  std::vector<char> buffer(1 << 16);
+  std::uint32_t left = e.size;
+  bool ok = fseeko(archive, e.offset, SEEK_SET) == 0;
+  while (ok && left > 0) {
+    std::size_t n = std::min<std::size_t>(left, buffer.size());
+    ok = std::fread(buffer.data(), 1, n, archive) == n &&
+         std::fwrite(buffer.data(), 1, n, out.stream) == n;
+    left -= static_cast<std::uint32_t>(n);
+  }
+  if (ok && atomicFileCommit(out)) return true;
+  atomicFileDiscard(out);
+  error = target.string() + ": read or write error";
+  return false;
+}
+
+int extract(const std::string& archive, const std::string& folder) {
+  std::FILE* file = std::fopen(archive.c_str(), "rb");
+  if (!file) return fail(archive + ": " + std::strerror(errno));
+  std::vector<ListedEntry> entries;
+  std::string error;
+  if (!readDirectory(archive, file, entries, error)) {
+    std::fclose(file);
+    return fail(error);
+  }
+  // Everything is checked before anything is written.
+  for (std::size_t i = 0; i < entries.size() && error.empty(); ++i) {
+    if (!staysBelow(entries[i].name))
+      error = describe(archive, i, entries[i]) + ": the name would leave " + folder;
+    else if (!entries[i].inFile)
+      error = describe(archive, i, entries[i]) + ": its data run past the end of the file";
+  }
+  std::set<std::string> written;
+  for (std::size_t i = 0; i < entries.size() && error.empty(); ++i) {
+    std::string relative = entries[i].name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    if (!written.insert(relative).second) {
+      std::fprintf(stderr, "zuntool pak: note: %s repeats an earlier name; the player reads the first\n",
+                   describe(archive, i, entries[i]).c_str());
+      continue;
+    }
+    extractEntry(file, entries[i], fs::path(folder) / relative, error);
+  }
+  std::fclose(file);
+  if (!error.empty()) return fail(error);
+  std::printf("%s: %zu files\n", folder.c_str(), written.size());
+  return 0;
+}
+
+}  // namespace
+
+int runPakCommand(int argc, char** argv) {
+  if (argc < 1) return usage();
+  const std::string verb = argv[0];
+  if (verb == "create" && argc == 3) return create(argv[1], argv[2]);
+  if (verb == "list" && argc == 2) return list(argv[1]);
+  if (verb == "extract" && argc == 3) return extract(argv[1], argv[2]);
+  return usage();
+}
