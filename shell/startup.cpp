@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "assets/pak.h"
 #include "assets/sound.h"
 #include "render/texture.h"
+#include "scenes/scene_helper.h"
 #include "shell/frame_loop.h"
 #include "shell/report.h"
 #include "shell/setup_choices.h"
@@ -28,6 +30,19 @@ SetupChoices choices;
 
 constexpr int kSceneSlots = 30;
 Scene* sceneSlots[kSceneSlots] = {};  // constructed scenes in order; the first null ends them
+SceneDestroyer sceneDestroyers[kSceneSlots] = {};  // how each slot's scene is deleted
+int nextSceneSlot = 0;
+
+// Constructs a scene into the next slot; a scene whose memory cannot be had leaves it null.
+template <class DerivedScene>
+void constructScene() {
+  const int slot = nextSceneSlot++;
+  sceneSlots[slot] = new (std::nothrow) DerivedScene;
+  sceneDestroyers[slot] = destroySceneAs<DerivedScene>;
+}
+
+// Each scene shows its "Loading" step and loads its files here, in the show's order.
+void constructScenes() { constructScene<SceneHelper>(); }
 
 void enterDataRoot(const Options& options) {
   if (options.dataDir.empty()) return;
@@ -58,7 +73,9 @@ void runDemo(const Options& options) {
   setDispatcher(new PartDispatcher);
   PartDispatcher& parts = *dispatcher();
   setProgressTotal(15);  // one step per scene, the project and "Starting up"
-  for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i) parts.addScene(sceneSlots[i]);
+  constructScenes();
+  for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i)
+    parts.addScene(sceneSlots[i], sceneDestroyers[i]);
   parts.loadProject(kProjectFileName);
   progress("Starting up");
   if (showStats()) loadStatFont("data\\font.raw");
