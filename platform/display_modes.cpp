@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -51,11 +53,21 @@ bool hasVisualOfDepth(Display* display, int depth) {
   return found > 0;
 }
 
+// A busy server turns a connection away now and then while many clients connect at once;
+// a few more tries cost nothing when there is no display at all.
+Display* openDisplayPatiently() {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::vector<DisplayMode> enumerateDisplayModes() {
   std::vector<DisplayMode> modes;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openDisplayPatiently();
   if (!display) return modes;
   int eventBase = 0, errorBase = 0;
   std::vector<Size> sizes;
