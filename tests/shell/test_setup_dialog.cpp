@@ -14,6 +14,7 @@
 #include "shell/display_mode_table.h"
 #include "shell/options.h"
 #include "shell/setup_dialog.h"
+#include "tests/shell/x11_key_events.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -128,6 +129,16 @@ TEST_F(SetupDialogTest, OkReturnsTheModeAndBoxesTheUserChose) {
   EXPECT_TRUE(choices.noSound);
   EXPECT_TRUE(choices.showStats);
   EXPECT_FALSE(choices.useStripCache);
+}
+
+TEST_F(SetupDialogTest, TheReturnKeyPressesOkEvenFromTheModeList) {
+  whenDialogShows([](Fl_Window* window) {
+    Fl_Browser* list = findWidget<Fl_Browser>(window, nullptr);
+    list->take_focus();
+    list->value(2);
+    sendReturnKey(window);
+  });
+  EXPECT_EQ(modeText(runSetupDialog(threeModes()).mode), "800x600:32");
 }
 
 TEST_F(SetupDialogTest, CancelAndClosingEndTheProcessWithStatusZero) {
