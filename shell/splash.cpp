@@ -29,7 +29,7 @@ struct SplashState {
 
 SplashState splash;
 
-// The layout is kept in the dialog units of the original template, two pixels per unit.
+// The layout is drawn up in dialog units; two pixels make one unit.
 int px(int dialogUnits) { return dialogUnits * 2; }
 
 constexpr int kLabelSize = 13;
