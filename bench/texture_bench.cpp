@@ -1,6 +1,7 @@
 // Loading textures: a 512 x 512 JPEG with its JPEG mask and a 256 x 256 8-bit BMP, read through
 // the file layer and decoded as the player does (mask applied, rows bottom first); and the same
 // JPEG with the upload to OpenGL when a display is there.
+#include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -85,7 +86,8 @@ void BM_LoadAndUploadJpeg512WithMask(benchmark::State& state) {
   static char* argv[] = {program, nullptr};
   static const bool opened = [] {
     setBatchMode(true);
-    openWindow(64, 64, 32, false, &argc, argv);
+    // Other benchmarks of the program may have the window open already.
+    if (!glutGet(GLUT_INIT_STATE)) openWindow(64, 64, 32, false, &argc, argv);
     return true;
   }();
   benchmark::DoNotOptimize(opened);

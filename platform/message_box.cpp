@@ -1,25 +1,13 @@
 #include "platform/message_box.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Widget.H>
 #include <FL/fl_ask.H>
-#include <FL/x.H>
 
-namespace {
-
-// FLTK ends the process when it cannot open a display, so the display is opened here
-// first and handed over; without one the box is simply not shown.
-bool openDisplay() {
-  if (fl_display) return true;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  fl_open_display(display);
-  return true;
-}
-
-}  // namespace
+#include "platform/fltk_display.h"
 
 bool showMessageBox(MessageBoxKind kind, const char* text) {
-  if (!openDisplay()) return false;
+  if (!openFltkDisplay()) return false;
   fl_message_title(kind == MessageBoxKind::error ? "Error" : "Warning");
   if (kind == MessageBoxKind::error) {
     fl_message_icon()->label("");

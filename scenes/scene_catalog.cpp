@@ -2,10 +2,13 @@
 
 #include <cstring>
 
+#include "scenes/scene_helper.h"
+
 namespace {
 
 const SceneTable* const kSceneTables[] = {
     // One line per scene, in construction order: &kSceneFooTable,
+    &kSceneHelperTable,
     nullptr,
 };
 

@@ -8,6 +8,7 @@
 #include "assets/pak.h"
 #include "assets/sound.h"
 #include "shell/report.h"
+#include "shell/splash.h"
 #include "shell/text.h"
 
 namespace {
@@ -93,6 +94,7 @@ std::vector<std::uint8_t> readWholeFile(int handle) {
 }  // namespace
 
 void PartDispatcher::loadProject(const char* fileName) {
+  progress("Loading project");
   projectFile = pakOpen(fileName, "rb");
   if (projectFile == -1) demoError("Project file %s not found!", fileName);
   const std::vector<std::uint8_t> bytes = readWholeFile(projectFile);

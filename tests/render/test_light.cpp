@@ -3,6 +3,7 @@
 #include "render/light.h"
 #include "shell/report.h"
 #include "tests/support/test_support.h"
+#include "tests/support/vector_expect.h"
 
 using LightTest = ScratchDirTest;
 
@@ -18,10 +19,9 @@ Animation positionTrack(const Vector& from, const Vector& to) {
   return track;
 }
 
+// A point: w stays 1.
 void expectNear(const Vector& v, float x, float y, float z) {
-  EXPECT_NEAR(v.x, x, 1e-5f);
-  EXPECT_NEAR(v.y, y, 1e-5f);
-  EXPECT_NEAR(v.z, z, 1e-5f);
+  expectVectorNear(v, x, y, z, 1e-5f);
   EXPECT_EQ(v.w, 1.0f);
 }
 

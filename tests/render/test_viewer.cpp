@@ -6,18 +6,13 @@
 #include "render/viewer.h"
 #include "shell/report.h"
 #include "tests/support/test_support.h"
+#include "tests/support/vector_expect.h"
 
 using ViewerTest = ScratchDirTest;
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-void expectNear(const Vector& v, float x, float y, float z, float tolerance = 1e-5f) {
-  EXPECT_NEAR(v.x, x, tolerance);
-  EXPECT_NEAR(v.y, y, tolerance);
-  EXPECT_NEAR(v.z, z, tolerance);
-}
 
 Animation track(std::uint8_t type, const Vector& from, const Vector& to) {
   Animation t;
@@ -36,28 +31,28 @@ TEST_F(ViewerTest, LookingDownMinusZIsTheIdentity) {
   viewer.target = Vector(0, 0, -5);
   Matrix view = viewer.computeViewMatrix(0);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(view.m[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-6f) << i;
-  expectNear(viewer.right, 1, 0, 0);
-  expectNear(viewer.down, 0, -1, 0);
+  expectVectorNear(viewer.right, 1, 0, 0);
+  expectVectorNear(viewer.down, 0, -1, 0);
 }
 
 TEST_F(ViewerTest, LookingAlongPlusXTurnsThreeQuarters) {
   Viewer viewer;
   viewer.target = Vector(3, 0, 0);
   Matrix view = viewer.computeViewMatrix(0);
-  expectNear(view.transform(Vector(3, 0, 0)), 0, 0, -3);
+  expectVectorNear(view.transform(Vector(3, 0, 0)), 0, 0, -3);
   Matrix yaw = rotationMatrix(Vector(0, 1, 0), 3 * kPi / 2);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(view.m[i], yaw.m[i], 1e-6f) << i;
-  expectNear(viewer.right, 0, 0, 1);  // cross((3, 0, 0), up), normalised
+  expectVectorNear(viewer.right, 0, 0, 1);  // cross((3, 0, 0), up), normalised
 }
 
 TEST_F(ViewerTest, PitchLooksUpAndThePositionGoesToTheOrigin) {
   Viewer viewer;
   viewer.target = Vector(0, 1, -1);
   Matrix view = viewer.computeViewMatrix(0);
-  expectNear(view.transform(viewer.target), 0, 0, -std::sqrt(2.0f));
+  expectVectorNear(view.transform(viewer.target), 0, 0, -std::sqrt(2.0f));
   viewer.position = Vector(4, 5, 6);
   viewer.target = Vector(4, 5, 0);
-  expectNear(viewer.computeViewMatrix(0).transform(Vector(4, 5, 6)), 0, 0, 0);
+  expectVectorNear(viewer.computeViewMatrix(0).transform(Vector(4, 5, 6)), 0, 0, 0);
 }
 
 TEST_F(ViewerTest, TargetStraightAboveLooksAlongPlusZWithZeroVectors) {
@@ -65,9 +60,9 @@ TEST_F(ViewerTest, TargetStraightAboveLooksAlongPlusZWithZeroVectors) {
   viewer.target = Vector(0, 5, 0);
   Matrix view = viewer.computeViewMatrix(0);
   // yaw pi, pitch 0: +z becomes the viewing direction -z.
-  expectNear(view.transform(Vector(0, 0, 2)), 0, 0, -2);
-  expectNear(viewer.right, 0, 0, 0);
-  expectNear(viewer.down, 0, 0, 0);
+  expectVectorNear(view.transform(Vector(0, 0, 2)), 0, 0, -2);
+  expectVectorNear(viewer.right, 0, 0, 0);
+  expectVectorNear(viewer.down, 0, 0, 0);
 }
 
 TEST_F(ViewerTest, RollTurnsThePictureButNotTheBillboardVectors) {
@@ -75,8 +70,8 @@ TEST_F(ViewerTest, RollTurnsThePictureButNotTheBillboardVectors) {
   viewer.target = Vector(0, 0, -5);
   viewer.roll = kPi / 2;
   Matrix view = viewer.computeViewMatrix(0);
-  expectNear(view.transform(Vector(1, 0, -5)), 0, -1, -5);
-  expectNear(viewer.right, 1, 0, 0);
+  expectVectorNear(view.transform(Vector(1, 0, -5)), 0, -1, -5);
+  expectVectorNear(viewer.right, 1, 0, 0);
 }
 
 TEST_F(ViewerTest, TracksDriveCameraAndTargetOnlyWhilePresent) {
@@ -86,13 +81,13 @@ TEST_F(ViewerTest, TracksDriveCameraAndTargetOnlyWhilePresent) {
   viewer.setPlayMode(2, 0);
   EXPECT_EQ(viewer.positionTrack->duration, 2.0f);
   viewer.computeViewMatrix(1);
-  expectNear(viewer.position, 0, 0, 15);
-  expectNear(viewer.target, 2.5f, 0, 0);
+  expectVectorNear(viewer.position, 0, 0, 15);
+  expectVectorNear(viewer.target, 2.5f, 0, 0);
   viewer.targetTrack.reset();
   viewer.target = Vector(1, 1, 1);
   viewer.computeViewMatrix(2);
-  expectNear(viewer.position, 0, 0, 20);
-  expectNear(viewer.target, 1, 1, 1);  // written by code, kept
+  expectVectorNear(viewer.position, 0, 0, 20);
+  expectVectorNear(viewer.target, 1, 1, 1);  // written by code, kept
 }
 
 TEST_F(ViewerTest, WrongOrDuplicatedTracksAreFatal) {

@@ -6,6 +6,7 @@
 #include "scene/mesh.h"
 #include "shell/report.h"
 #include "tests/support/test_support.h"
+#include "tests/support/vector_expect.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ Vector flat(const std::vector<float>& values, int i) {
   return Vector(values[3 * i], values[3 * i + 1], values[3 * i + 2]);
 }
 
-void expectNear(const Vector& v, const Vector& expected, float tolerance = 1e-5f) {
-  EXPECT_NEAR(v.x, expected.x, tolerance);
-  EXPECT_NEAR(v.y, expected.y, tolerance);
-  EXPECT_NEAR(v.z, expected.z, tolerance);
-}
-
 }  // namespace
 
 TEST_F(MeshTest, BuildArraysCopiesRecordsOnceAndMeasuresTheRadius) {
@@ -75,11 +70,11 @@ TEST_F(MeshTest, BuildArraysCopiesRecordsOnceAndMeasuresTheRadius) {
   EXPECT_EQ(mesh.texCoords.size(), 8u);
   EXPECT_EQ(mesh.triangles, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
   EXPECT_FLOAT_EQ(mesh.radius, std::sqrt(5.0f));
-  expectNear(flat(mesh.positions, 2), Vector(3, 1, 0));
+  expectVectorNear(flat(mesh.positions, 2), Vector(3, 1, 0));
   // The arrays are made once; the radius follows the records at every call.
   mesh.vertices[2].position = Vector(9, 0, 0);
   mesh.buildArrays();
-  expectNear(flat(mesh.positions, 2), Vector(3, 1, 0));
+  expectVectorNear(flat(mesh.positions, 2), Vector(3, 1, 0));
   EXPECT_FLOAT_EQ(mesh.radius, 8.0f);
   Mesh sphere;
   sphere.sphereMap = 1;
@@ -96,11 +91,11 @@ TEST_F(MeshTest, ComputeNormalsGivesUnitFaceNormalsPerCorner) {
   makeQuad(mesh);
   mesh.computeNormals(0);
   // cross(P[c] - P[a], P[b] - P[a]) for counter-clockwise faces seen from +z.
-  for (const Vertex& v : mesh.vertices) expectNear(v.normal, Vector(0, 0, -1));
+  for (const Vertex& v : mesh.vertices) expectVectorNear(v.normal, Vector(0, 0, -1));
   mesh.computeNormals(1);
-  for (const Vertex& v : mesh.vertices) expectNear(v.normal, Vector(0, 0, 1));
+  for (const Vertex& v : mesh.vertices) expectVectorNear(v.normal, Vector(0, 0, 1));
   // Not deformed in this frame: the flat normals stay as built.
-  expectNear(flat(mesh.normals, 0), Vector(0, 0, 1));
+  expectVectorNear(flat(mesh.normals, 0), Vector(0, 0, 1));
   // A degenerate face adds nothing: its lone vertex keeps a zero normal.
   Mesh line;
   addVertex(line, Vector(0, 0, 0));
@@ -108,7 +103,7 @@ TEST_F(MeshTest, ComputeNormalsGivesUnitFaceNormalsPerCorner) {
   addVertex(line, Vector(2, 0, 0));
   addFace(line, 0, 1, 2);
   line.computeNormals(0);
-  expectNear(line.vertices[1].normal, Vector(0, 0, 0));
+  expectVectorNear(line.vertices[1].normal, Vector(0, 0, 0));
 }
 
 TEST_F(MeshTest, TwistsCompoundWithinAFrameAndRestartInTheNext) {
@@ -119,16 +114,16 @@ TEST_F(MeshTest, TwistsCompoundWithinAFrameAndRestartInTheNext) {
   once.twist(axis, along, kPi);
   twice.twist(axis, along, kPi / 2);
   twice.twist(axis, along, kPi / 2);
-  for (int i = 0; i < 4; ++i) expectNear(flat(twice.positions, i), flat(once.positions, i));
+  for (int i = 0; i < 4; ++i) expectVectorNear(flat(twice.positions, i), flat(once.positions, i));
   // Vertex 2 is 2 along x from the pivot: angle 2 / sqrt(5) * pi about the x axis.
   const float angle = 2.0f / std::sqrt(5.0f) * kPi;
   Vector expected = rotationMatrix(axis, angle).transform(Vector(0, 1, 0)) + Vector(3, 0, 0);
-  expectNear(flat(once.positions, 2), expected);
-  expectNear(flat(once.normals, 2), rotationMatrix(axis, angle).transform(Vector(0, 0, 1)));
+  expectVectorNear(flat(once.positions, 2), expected);
+  expectVectorNear(flat(once.normals, 2), rotationMatrix(axis, angle).transform(Vector(0, 0, 1)));
   EXPECT_EQ(once.deformTime, 1.0f);
   demoNow = 2.0f;  // next frame: from the records again
   twice.twist(axis, along, kPi / 2);
-  expectNear(flat(twice.positions, 2),
+  expectVectorNear(flat(twice.positions, 2),
              rotationMatrix(axis, angle / 2).transform(Vector(0, 1, 0)) + Vector(3, 0, 0));
 }
 
@@ -152,7 +147,7 @@ TEST_F(MeshTest, WobbleWithBaseOneKeepsVerticesAndFlipsNormals) {
   mesh.wobble(0.3f, 1.1f, 2.0f, 1.0f, 1, 2, 3);
   EXPECT_EQ(mesh.positions, before);
   EXPECT_EQ(mesh.deformTime, 1.0f);
-  for (int i = 0; i < 4; ++i) expectNear(flat(mesh.normals, i), Vector(0, 0, 1));
+  for (int i = 0; i < 4; ++i) expectVectorNear(flat(mesh.normals, i), Vector(0, 0, 1));
 }
 
 TEST_F(MeshTest, WobbleScalesAboutThePivotWithItsConstant) {
@@ -162,8 +157,8 @@ TEST_F(MeshTest, WobbleScalesAboutThePivotWithItsConstant) {
   const float r = std::sqrt(5.0f);
   const float sx =
       0.75f * ((std::sin(0.5f + 2.0f / r * 2.0f * 6.282f) + 1.0f) / 2.0f + 0.5f) + 0.25f;
-  expectNear(flat(mesh.positions, 1), Vector(1 + 2 * sx, 0, 0));
-  expectNear(flat(mesh.positions, 0), Vector(1, 0, 0));  // at the pivot nothing moves
+  expectVectorNear(flat(mesh.positions, 1), Vector(1 + 2 * sx, 0, 0));
+  expectVectorNear(flat(mesh.positions, 0), Vector(1, 0, 0));  // at the pivot nothing moves
 }
 
 TEST_F(MeshTest, MorphBlendsTwoMeshesRecords) {
@@ -176,12 +171,12 @@ TEST_F(MeshTest, MorphBlendsTwoMeshesRecords) {
     v.normal = Vector(1, 0, 0);
   }
   target.morph(a, b, 0);
-  for (int i = 0; i < 4; ++i) expectNear(flat(target.positions, i), a.vertices[i].position);
+  for (int i = 0; i < 4; ++i) expectVectorNear(flat(target.positions, i), a.vertices[i].position);
   target.morph(a, b, 1);
-  for (int i = 0; i < 4; ++i) expectNear(flat(target.positions, i), b.vertices[i].position);
+  for (int i = 0; i < 4; ++i) expectVectorNear(flat(target.positions, i), b.vertices[i].position);
   target.morph(a, b, 0.5f);
-  expectNear(flat(target.positions, 1), Vector(3, 0, 2));
-  expectNear(flat(target.normals, 1), Vector(0.5f, 0, 0.5f));  // not renormalised
+  expectVectorNear(flat(target.positions, 1), Vector(3, 0, 2));
+  expectVectorNear(flat(target.normals, 1), Vector(0.5f, 0, 0.5f));  // not renormalised
   EXPECT_EQ(target.deformTime, 1.0f);
 }
 
@@ -204,7 +199,7 @@ TEST_F(MeshTest, ComputeNormalsAfterADeformationUsesTheFlatArrays) {
   mesh.computeNormals(0);
   Vector n = flat(mesh.normals, 1);
   EXPECT_GT(std::fabs(n.y) + std::fabs(n.x), 0.01f);  // no longer the flat plane's normal
-  expectNear(n, mesh.vertices[1].normal);
+  expectVectorNear(n, mesh.vertices[1].normal);
 }
 
 TEST_F(MeshTest, DestructionLogsMeshOrFluid) {

@@ -4,6 +4,7 @@
 
 #include "scene/object3d.h"
 #include "tests/support/test_support.h"
+#include "tests/support/vector_expect.h"
 
 using Object3DTest = ScratchDirTest;
 
@@ -32,12 +33,6 @@ Animation movingTrack() {
 
 void expectSameMatrix(const Matrix& a, const Matrix& b, float tolerance = 1e-5f) {
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], tolerance) << i;
-}
-
-void expectNear(const Vector& v, const Vector& expected) {
-  EXPECT_NEAR(v.x, expected.x, 1e-5f);
-  EXPECT_NEAR(v.y, expected.y, 1e-5f);
-  EXPECT_NEAR(v.z, expected.z, 1e-5f);
 }
 
 // Composes transforms in the order they act on a vertex: first the first.
@@ -88,11 +83,11 @@ TEST_F(Object3DTest, WithoutTracksTheUnitMatrixOrTheHandMadeTransform) {
   Object3D object;
   object.position = Vector(4, 5, 6);
   expectSameMatrix(object.getWorldMatrix(1), unitMatrix());
-  expectNear(object.getPosition(), Vector(4, 5, 6));
+  expectVectorNear(object.getPosition(), Vector(4, 5, 6));
   object.reset();
   object.translate(Vector(1, 0, 0));
   expectSameMatrix(object.getWorldMatrix(1), translationMatrix(Vector(1, 0, 0)));
-  expectNear(object.getPosition(), Vector(5, 5, 6));
+  expectVectorNear(object.getPosition(), Vector(5, 5, 6));
 }
 
 TEST_F(Object3DTest, SinglePositionKeyAtTheOriginLeavesVerticesRelativeToThePivot) {
@@ -108,8 +103,8 @@ TEST_F(Object3DTest, RotationTrackTurnsAboutThePivot) {
   mesh.position = Vector(3, 0, 0);
   mesh.addAnimation(oneKeyTrack(kTrackRotation, Vector(0, 0, 1), kPi / 2));
   Matrix world = mesh.getWorldMatrix(0);
-  expectNear(world.transform(Vector(3, 0, 0)), Vector(3, 0, 0));  // the pivot stays
-  expectNear(world.transform(Vector(4, 0, 0)), Vector(3, -1, 0));
+  expectVectorNear(world.transform(Vector(3, 0, 0)), Vector(3, 0, 0));  // the pivot stays
+  expectVectorNear(world.transform(Vector(4, 0, 0)), Vector(3, -1, 0));
 }
 
 TEST_F(Object3DTest, HandMadeRotationAfterTranslateTurnsAboutTheMovedPosition) {
@@ -119,14 +114,14 @@ TEST_F(Object3DTest, HandMadeRotationAfterTranslateTurnsAboutTheMovedPosition) {
   object.translate(Vector(1, 0, 0));
   object.rotate(Vector(0, 0, 1), kPi / 2);
   EXPECT_EQ(object.dirty, 1);
-  expectNear(object.currentPosition, Vector(3, 0, 0));
+  expectVectorNear(object.currentPosition, Vector(3, 0, 0));
   Matrix world = object.getWorldMatrix(0);
   // The original position first moves to (3, 0, 0), the centre, which the turn keeps.
-  expectNear(world.transform(Vector(2, 0, 0)), Vector(3, 0, 0));
-  expectNear(world.transform(Vector(3, 0, 0)), Vector(3, -1, 0));
+  expectVectorNear(world.transform(Vector(2, 0, 0)), Vector(3, 0, 0));
+  expectVectorNear(world.transform(Vector(3, 0, 0)), Vector(3, -1, 0));
   object.reset();
   object.scale(Vector(2, 2, 2));
-  expectNear(object.getWorldMatrix(0).transform(Vector(3, 0, 0)), Vector(4, 0, 0));
+  expectVectorNear(object.getWorldMatrix(0).transform(Vector(3, 0, 0)), Vector(4, 0, 0));
 }
 
 TEST_F(Object3DTest, FixedTimeHoldsTheObjectWhileTheParentFollowsTheScene) {
@@ -136,10 +131,10 @@ TEST_F(Object3DTest, FixedTimeHoldsTheObjectWhileTheParentFollowsTheScene) {
   child.parent = &parent;
   child.setFixedTime(0.5f);
   // Child at frame 5 (x = 5) under the parent at the scene time.
-  expectNear(child.getWorldMatrix(0.2f).transform(Vector(0, 0, 0)), Vector(5 + 2, 0, 0));
-  expectNear(child.getWorldPosition(0.8f), Vector(5 + 8, 0, 0));
+  expectVectorNear(child.getWorldMatrix(0.2f).transform(Vector(0, 0, 0)), Vector(5 + 2, 0, 0));
+  expectVectorNear(child.getWorldPosition(0.8f), Vector(5 + 8, 0, 0));
   child.setFixedTime(-1);
-  expectNear(child.getWorldMatrix(0.2f).transform(Vector(0, 0, 0)), Vector(2 + 2, 0, 0));
+  expectVectorNear(child.getWorldMatrix(0.2f).transform(Vector(0, 0, 0)), Vector(2 + 2, 0, 0));
 }
 
 TEST_F(Object3DTest, SkeletonWithAParentKeepsItsWorldPosition) {
@@ -151,7 +146,7 @@ TEST_F(Object3DTest, SkeletonWithAParentKeepsItsWorldPosition) {
   bone.parent = &parent;
   bone.addAnimation(oneKeyTrack(kTrackRotation, Vector(0, 0, 1), kPi / 2));
   Matrix world = bone.getWorldMatrix(0);
-  expectNear(bone.worldPosition, Vector(-7, -7, -7));
+  expectVectorNear(bone.worldPosition, Vector(-7, -7, -7));
   // T(-p), rotation, node, T(p), then T(p) again and the parent.
   Matrix expected =
       chain({translationMatrix(Vector(-1, 0, 0)), rotationMatrix(Vector(0, 0, 1), kPi / 2),

@@ -5,6 +5,7 @@
 
 #include "scene/vector_math.h"
 #include "tests/support/test_support.h"
+#include "tests/support/vector_expect.h"
 
 using VectorMathTest = ScratchDirTest;
 
@@ -12,10 +13,9 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+// A point: w stays 1.
 void expectNear(const Vector& v, float x, float y, float z, float tolerance = 1e-5f) {
-  EXPECT_NEAR(v.x, x, tolerance);
-  EXPECT_NEAR(v.y, y, tolerance);
-  EXPECT_NEAR(v.z, z, tolerance);
+  expectVectorNear(v, x, y, z, tolerance);
   EXPECT_EQ(v.w, 1.0f);
 }
 

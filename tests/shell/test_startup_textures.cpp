@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "scenes/scene_helper_textures.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -20,6 +21,20 @@ class PlayerStartupTest : public ScratchDirTest {
     const std::string build = std::string(ZUN_BINARY_DIR) + "/zuntool kvp build " +
                               ZUN_SOURCE_DIR + "/tests/fixtures/minimal_show.json test.kvp";
     ASSERT_EQ(std::system(build.c_str()), 0);
+    writeSceneHelperTextures();
+  }
+
+  // What SceneHelper, the first scene, loads while it is constructed.
+  void writeSceneHelperTextures() {
+    auto write = [](std::string name) {
+      name.replace(0, 5, "data/");  // "data\"
+      writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
+    };
+    for (const char* logo : kSceneHelperLogoTextures) write(logo);
+    for (const auto& pair : kSceneHelperWordTextures) {
+      write(pair[0]);
+      write(pair[1]);
+    }
   }
 
   void writeLights(int count = 7) {
@@ -88,4 +103,46 @@ TEST_F(PlayerStartupTest, MissingStartUpFilesEndThePlayerWithTheirNames) {
   writeFile("used_textures.log", "data\\missing 0\n");
   EXPECT_EQ(play(""), 255);
   EXPECT_NE(errors.find("Error: Texture data\\missing.bmp not found"), std::string::npos) << errors;
+}
+
+TEST_F(PlayerStartupTest, SceneHelperIsConstructedFirstAndTheProjectCallsIt) {
+  writeLights();
+  writeFile("data/font.raw", fontBytes(patternLit));
+  writeFile("data/zun_substract.bmp", bmp24(TestImage(4, 4)));
+  // A red fade, then the title logo over it, for the whole show.
+  auto constant = [](const char* name, float value) {
+    return std::string(R"({"name": ")") + name + R"(", "type": "constant", "const": )" +
+           std::to_string(value) + "}";
+  };
+  const std::string fade = R"({"scene": "SceneHelper", "function": "fadeScreen", "parameters": [)" +
+                           constant("r", 1) + ", " + constant("g", 0) + ", " + constant("b", 0) +
+                           ", " + constant("a", 1) + "]}";
+  const std::string logoCall =
+      R"({"scene": "SceneHelper", "function": "drawZunLogo", "parameters": [)"
+      R"({"name": "word", "type": "string", "string": "data\\presents01"}, )" +
+      constant("x", 0) + ", " + constant("y", 0) + ", " + constant("size", 0.5f) + ", " +
+      constant("flicker", 0.5f) + ", " + constant("alpha", 1) + ", " + constant("layers", 3) +
+      ", " + constant("scale", 1.1f) + ", " + constant("fade", 0.5f) + "]}";
+  writeFile("helper_show.json",
+            R"({"version": "0.17", "startTime": 0, "totalTime": 10, "parts": [)"
+            R"({"name": "title", "pos": 0, "length": 10, "calls": [)" +
+                fade + ", " + logoCall + "]}]}");
+  const std::string build =
+      std::string(ZUN_BINARY_DIR) + "/zuntool kvp build helper_show.json test.kvp";
+  ASSERT_EQ(std::system(build.c_str()), 0);
+  ASSERT_EQ(play("--stats"), 0) << errors;
+  const std::string log = readFile("Demo.log");
+  const std::size_t logo = log.find("mask file data\\zun01_mask.bmp not found, cancelling\n");
+  const std::size_t word = log.find("mask file data\\theend02_mask.bmp not found, cancelling\n");
+  const std::size_t project = log.find("project file successfully parsed\n");
+  ASSERT_NE(logo, std::string::npos) << log;
+  ASSERT_NE(word, std::string::npos) << log;
+  ASSERT_NE(project, std::string::npos) << log;
+  EXPECT_LT(logo, word);
+  EXPECT_LT(word, project);
+
+  std::filesystem::remove("data/zun03.bmp");
+  EXPECT_EQ(play(""), 255);
+  EXPECT_NE(errors.find("Error: Texture data\\zun03.bmp not found"), std::string::npos)
+      << errors;
 }

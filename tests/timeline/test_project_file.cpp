@@ -10,6 +10,7 @@
 #include "assets/pak.h"
 #include "assets/sound.h"
 #include "shell/report.h"
+#include "shell/splash.h"
 #include "tests/assets/archive_builder.h"
 #include "tests/support/project_bytes.h"
 #include "tests/support/test_support.h"
@@ -224,6 +225,16 @@ TEST_F(ProjectFileTest, StringsOf126CharactersAreReadWhole) {
   EXPECT_EQ(std::string(d.parts[0]->calls[0]->parameters[0]->name), repeat('p', 126));
   EXPECT_EQ(std::string(d.parts[0]->calls[0]->parameters[0]->string), repeat('v', 31));
   EXPECT_EQ(d.parts[0]->calls[0]->parameters[0]->max, 1.0f);
+}
+
+TEST_F(ProjectFileTest, ReadingIsTheSplashStepLoadingProject) {
+  splashReset();
+  setProgressTotal(15);
+  for (int i = 0; i < 13; ++i) progress("Loading scene %d", i);
+  load(ProjectBytes().header(0));
+  EXPECT_EQ(progressStep(), 14);
+  EXPECT_EQ(splashBarPosition(), 86);
+  EXPECT_STREQ(splashStatusText(), "Loading project");
 }
 
 TEST_F(ProjectFileTest, PartCountsFromNoneTo999) {

@@ -1,0 +1,271 @@
+#include "scenes/scene_helper.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "render/texture.h"
+#include "scenes/scene_helper_textures.h"
+#include "shell/frame_loop.h"
+#include "shell/random.h"
+#include "shell/splash.h"
+
+namespace {
+
+// ---- parameters and random numbers ------------------------------------------------------
+
+float number(void** params, int index) { return *static_cast<const float*>(params[index]); }
+const char* text(void** params, int index) { return static_cast<const char*>(params[index]); }
+
+// 0 to 0.99
+float randomPercentage() { return static_cast<float>(demoRand() % 100) / 100.0f; }
+
+// -a to just below a
+float randomRange(float a) { return static_cast<float>(demoRand() % 10000 - 5000) / 5000.0f * a; }
+
+// ---- drawing state ----------------------------------------------------------------------
+
+void depthOff() {
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_ALWAYS);
+}
+
+void depthRestore() {
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+}
+
+// m < 1 normal, 1 <= m < 2 additive, m >= 2 darkens.
+void setBlendMode(float m) {
+  if (m < 1.0f)
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  else if (m < 2.0f)
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  else
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+}
+
+// The picture spans s 0..sRepeat and t 0..tRepeat, t growing upwards.
+void texturedRectangle(float left, float top, float right, float bottom, float sRepeat = 1.0f,
+                       float tRepeat = 1.0f) {
+  glBegin(GL_POLYGON);
+  glTexCoord2f(0.0f, tRepeat);
+  glVertex2f(left, top);
+  glTexCoord2f(sRepeat, tRepeat);
+  glVertex2f(right, top);
+  glTexCoord2f(sRepeat, 0.0f);
+  glVertex2f(right, bottom);
+  glTexCoord2f(0.0f, 0.0f);
+  glVertex2f(left, bottom);
+  glEnd();
+}
+
+// The named texture, or one of `variants` loaded right after it when the chance hits.
+int pickVariant(const char* name, int variants, float chance) {
+  if (variants > 0 && randomPercentage() < chance)
+    return getTexture(name, 0) + demoRand() % variants;
+  return getTexture(name, 0);
+}
+
+// ---- the registered functions -----------------------------------------------------------
+
+void drawBitmap(Scene*, float, void** p) {
+  glEnable(GL_TEXTURE_2D);
+  const int variants = static_cast<int>(number(p, 5));
+  glBindTexture(GL_TEXTURE_2D, pickVariant(text(p, 0), variants, number(p, 6)));
+  glColor4f(1.0f, 1.0f, 1.0f, number(p, 7));
+  depthOff();
+  setBlendMode(number(p, 8));
+  const float x = number(p, 1), y = -number(p, 2);
+  texturedRectangle(x, y, x + number(p, 3), y - number(p, 4));
+  depthRestore();
+}
+
+void drawBitmapRepeat(Scene*, float, void** p) {
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, getTexture(text(p, 0), 1));
+  glColor4f(1.0f, 1.0f, 1.0f, number(p, 7));
+  depthOff();
+  setBlendMode(number(p, 8));
+  const float x = number(p, 1), y = -number(p, 2);
+  texturedRectangle(x, y, x + number(p, 3), y - number(p, 4), number(p, 5), number(p, 6));
+  depthRestore();
+}
+
+constexpr int kWaveCells = 16;
+constexpr float kWaveStep = 0.39269876f;  // about pi / 8
+
+void drawBitmapWave(Scene*, float t, void** p) {
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, getTexture(text(p, 0), 1));
+  glColor4f(1.0f, 1.0f, 1.0f, number(p, 7));
+  depthOff();
+  setBlendMode(number(p, 8));
+  const float x = number(p, 1), y = number(p, 2), width = number(p, 3), height = number(p, 4);
+  const float speed = number(p, 5), amplitude = number(p, 6);
+  // Grid point (i, j): column i from the left, row j from the bottom edge.
+  auto point = [&](int i, int j) {
+    const float s =
+        static_cast<float>(std::sin(static_cast<double>(j * kWaveStep + t * speed))) * amplitude +
+        static_cast<float>(i) / kWaveCells;
+    const float tt =
+        static_cast<float>(std::cos(static_cast<double>(i * kWaveStep + t * speed * 0.77f))) *
+            amplitude +
+        static_cast<float>(j) / kWaveCells;
+    glTexCoord2f(s, tt);
+    glVertex2f(x + static_cast<float>(i) * width / kWaveCells,
+               -y - static_cast<float>(kWaveCells - j) * height / kWaveCells);
+  };
+  for (int j = 0; j < kWaveCells; ++j)
+    for (int i = 0; i < kWaveCells; ++i) {
+      glBegin(GL_POLYGON);
+      point(i, j);
+      point(i + 1, j);
+      point(i + 1, j + 1);
+      point(i, j + 1);
+      glEnd();
+    }
+  depthRestore();
+}
+
+void fadeScreen(Scene*, float, void** p) {
+  const float alpha = number(p, 3);
+  if (!(alpha > 0.0f)) return;
+  glDisable(GL_TEXTURE_2D);
+  depthOff();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(number(p, 0), number(p, 1), number(p, 2), alpha);
+  glBegin(GL_POLYGON);
+  glVertex2f(-1.0f, -1.0f);
+  glVertex2f(-1.0f, 1.0f);
+  glVertex2f(1.0f, 1.0f);
+  glVertex2f(1.0f, -1.0f);
+  glEnd();
+  depthRestore();
+}
+
+constexpr int kMovieFileSize = 32;  // file names of the pictures are cut to 31 characters
+
+void drawMovie(Scene*, float t, void** p) {
+  const int first = static_cast<int>(number(p, 5));
+  const int last = static_cast<int>(number(p, 6));
+  const float f = t * number(p, 7);
+  char file[kMovieFileSize];
+  std::snprintf(file, sizeof file, "%s%d.jpg", text(p, 0), movieFrameNumber(first, last, f));
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, loadTextureFrame(text(p, 0), file));
+  glColor4f(1.0f, 1.0f, 1.0f, number(p, 8));
+  depthOff();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const float x = number(p, 1), y = -number(p, 2);
+  texturedRectangle(x, y, x + number(p, 3), y - number(p, 4));
+  depthRestore();
+}
+
+// (x, y) is the lower-left corner here, not negated.
+void setViewport(Scene*, float, void** p) {
+  const double w = windowWidth(), h = windowHeight();
+  glViewport(static_cast<GLint>(w * (number(p, 0) + 1.0) / 2.0),
+             static_cast<GLint>(h * (number(p, 1) + 1.0) / 2.0),
+             static_cast<GLsizei>(w * number(p, 2) / 2.0),
+             static_cast<GLsizei>(h * number(p, 3) / 2.0));
+}
+
+void drawNoise(Scene*, float t, void** p) {
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, getTexture(text(p, 0), 1));
+  const float alpha = randomRange(number(p, 6)) + number(p, 5);
+  glColor4f(1.0f, 1.0f, 1.0f, alpha);
+  depthOff();
+  setBlendMode(number(p, 7));
+  const float s0 = number(p, 3) * t * 2.0f + randomRange(number(p, 1));
+  const float t0 = number(p, 4) * t * 2.0f + randomRange(number(p, 2));
+  const NoiseWindow half = noiseHalfWindow(number(p, 8));
+  glBegin(GL_POLYGON);
+  glTexCoord2f(s0 - half.width, t0 - half.height);
+  glVertex2f(-1.0f, 1.0f);
+  glTexCoord2f(s0 + half.width, t0 - half.height);
+  glVertex2f(1.0f, 1.0f);
+  glTexCoord2f(s0 + half.width, t0 + half.height);
+  glVertex2f(1.0f, -1.0f);
+  glTexCoord2f(s0 - half.width, t0 + half.height);
+  glVertex2f(-1.0f, -1.0f);
+  glEnd();
+  glBlendFunc(GL_ONE, GL_ZERO);
+  depthRestore();
+}
+
+void drawZunBackdrop(float x, float y, float size, float t) {
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, getTexture(kSceneHelperBackdropTexture, 0));
+  const double left = x - 1.2 * size + std::sin(1.47 * t) * size / 10.0;
+  const double right = x + 1.2 * size + std::cos(1.27 * t) * size / 10.0;
+  const double top = y + size / 3.0 + std::sin(1.83 * t) * size / 20.0;
+  const double bottom = y - size / 3.0 + std::cos(1.65 * t) * size / 20.0;
+  texturedRectangle(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                    static_cast<float>(bottom));
+}
+
+void drawZunLogo(Scene*, float t, void** p) {
+  const float x = number(p, 1), y = -number(p, 2), size = number(p, 3);
+  const float flicker = number(p, 4);
+  float alpha = number(p, 5);
+  depthOff();
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1.0f, 1.0f, 1.0f, alpha);
+  drawZunBackdrop(x, y, size, t);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  // Each layer is scaled about the screen centre, not about the logo.
+  float k = 1.0f;
+  const int layers = static_cast<int>(number(p, 6));
+  for (int layer = 0; layer < layers; ++layer) {
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D,
+                  pickVariant(kSceneHelperLogoTextures[0], kSceneHelperLogoVariants, flicker));
+    texturedRectangle((x - size) * k, (y + size / 4.0f) * k, (x - 0.33f * size) * k,
+                      (y - size / 4.0f) * k);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, pickVariant(text(p, 0), 2, flicker));
+    texturedRectangle((x - 0.5f * size) * k, (y + size / 4.0f) * k, (x + size) * k,
+                      (y - size / 4.0f) * k);
+    k *= number(p, 7);
+    alpha *= number(p, 8);
+  }
+  depthRestore();
+}
+
+const SceneFunctionEntry kSceneHelperFunctions[] = {
+    {"drawBitmap", drawBitmap, 9},         {"drawBitmapRepeat", drawBitmapRepeat, 9},
+    {"drawBitmapWave", drawBitmapWave, 9}, {"fadeScreen", fadeScreen, 4},
+    {"drawMovie", drawMovie, 9},           {"setViewport", setViewport, 4},
+    {"drawNoise", drawNoise, 9},           {"drawZunLogo", drawZunLogo, 9},
+};
+
+}  // namespace
+
+const SceneTable kSceneHelperTable = {"SceneHelper", kSceneHelperFunctions};
+
+int movieFrameNumber(int first, int last, float f) {
+  const int count = last - first + 1;
+  if (count < 1) return first;  // fmod by zero or a negative count has no picture to give
+  if (f >= 0.0f) return first + static_cast<int>(std::fmod(static_cast<double>(f), count));
+  return last - static_cast<int>(std::fmod(std::fabs(static_cast<double>(f)), count));
+}
+
+NoiseWindow noiseHalfWindow(float aspect) {
+  if (aspect > 1.0f) return {0.5f / aspect, 0.5f};
+  if (aspect > 0.0f) return {0.5f, aspect / 2.0f};
+  return {0.5f, 0.5f};  // no aspect: a square window
+}
+
+SceneHelper::SceneHelper() {
+  registerSceneTable(*this, kSceneHelperTable);
+  progress("Loading %s", name);
+  for (const char* logo : kSceneHelperLogoTextures) loadTexture(logo, 0);
+  for (const auto& pair : kSceneHelperWordTextures) {
+    loadTexture(pair[0], 0);
+    loadTexture(pair[1], 0);
+  }
+}
