@@ -17,7 +17,8 @@ constexpr int kGlyphThreshold = 96;
 Bytes makeRawFont() {
   Bytes out(kRawFontBytes, 0);
   for (int code = 33; code < 127; ++code) {
-    Grey cell = setCharacterCell(static_cast<unsigned char>(code), kGlyphPixelHeight, kGlyphBaseline, kGlyphThreshold);
+    Grey cell = setCharacterCell(static_cast<unsigned char>(code), kGlyphPixelHeight,
+                                 kGlyphBaseline, kGlyphThreshold);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
         if (!cell.at(x, y)) continue;

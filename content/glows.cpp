@@ -14,7 +14,8 @@ constexpr int kGlowSize = 128;
 
 // Colour index i: 4 = red, 2 = green, 1 = blue; a little white keeps the dark channels alive.
 Colour indexColour(int index) {
-  float r = (index & 4) ? 1.0f : 0.12f, g = (index & 2) ? 1.0f : 0.12f, b = (index & 1) ? 1.0f : 0.12f;
+  float r = (index & 4) ? 1.0f : 0.12f, g = (index & 2) ? 1.0f : 0.12f,
+        b = (index & 1) ? 1.0f : 0.12f;
   return Colour{r, g, b};
 }
 
@@ -63,9 +64,12 @@ void flareNormal(Image& picture, Grey& mask) {
       float r = std::sqrt(dx * dx + dy * dy);
       float star = streak(dx, dy, 0.02f) + streak(dy, dx, 0.02f) * 0.8f;
       float diagonal = (streak((dx + dy) * 0.7071f, (dx - dy) * 0.7071f, 0.015f) +
-                        streak((dx - dy) * 0.7071f, (dx + dy) * 0.7071f, 0.015f)) * 0.35f;
-      float light = clamp01(glowFalloff(r) * 0.55f + glowFalloff(r * 4.0f) + (star + diagonal) * 0.7f);
-      Colour c = mix(Colour{0.55f, 0.7f, 1.0f}, Colour{1.0f, 1.0f, 1.0f}, clamp01(light * 1.3f - 0.2f));
+                        streak((dx - dy) * 0.7071f, (dx + dy) * 0.7071f, 0.015f)) *
+                       0.35f;
+      float light =
+          clamp01(glowFalloff(r) * 0.55f + glowFalloff(r * 4.0f) + (star + diagonal) * 0.7f);
+      Colour c =
+          mix(Colour{0.55f, 0.7f, 1.0f}, Colour{1.0f, 1.0f, 1.0f}, clamp01(light * 1.3f - 0.2f));
       picture.at(x, y) = toRgb(scale(c, light));
       mask.at(x, y) = toByte(light);
     }
@@ -85,7 +89,8 @@ void addJpegTexture(ShowFiles& show, const std::string& name, const Image& pictu
   show.add(name + ".jpg", encodeJpeg(picture, quality));
 }
 
-void addJpegTexture(ShowFiles& show, const std::string& name, const Image& picture, const Grey& mask) {
+void addJpegTexture(ShowFiles& show, const std::string& name, const Image& picture,
+                    const Grey& mask) {
   show.add(name + ".jpg", encodeJpeg(picture, 90));
   show.add(name + "_mask.jpg", encodeJpeg(greyToImage(mask), 92));
 }

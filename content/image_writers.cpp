@@ -72,7 +72,8 @@ int rowBytes(int width, int bytesPerPixel) { return (width * bytesPerPixel + 3) 
 
 void putHeaders(Bytes& out, const Image& image, int bitsPerPixel, int paletteEntries) {
   std::uint32_t pixelOffset = 14 + 40 + 4 * paletteEntries;
-  std::uint32_t pixelBytes = static_cast<std::uint32_t>(rowBytes(image.width, bitsPerPixel / 8)) * image.height;
+  std::uint32_t pixelBytes =
+      static_cast<std::uint32_t>(rowBytes(image.width, bitsPerPixel / 8)) * image.height;
   out.push_back('B');
   out.push_back('M');
   put32(out, pixelOffset + pixelBytes);

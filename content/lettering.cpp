@@ -24,13 +24,17 @@ LetteringState lettering;
 
 FT_Face faceFor(Typeface face) {
   auto& s = lettering;
-  if (!s.library && FT_Init_FreeType(&s.library)) fail("cannot start FreeType for", typefacePath(face));
+  if (!s.library && FT_Init_FreeType(&s.library))
+    fail("cannot start FreeType for", typefacePath(face));
   FT_Face& f = s.faces[static_cast<int>(face)];
-  if (!f && FT_New_Face(s.library, typefacePath(face), 0, &f)) fail("cannot read the font", typefacePath(face));
+  if (!f && FT_New_Face(s.library, typefacePath(face), 0, &f))
+    fail("cannot read the font", typefacePath(face));
   return f;
 }
 
-void setSize(FT_Face f, int pixelHeight) { FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixelHeight)); }
+void setSize(FT_Face f, int pixelHeight) {
+  FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixelHeight));
+}
 
 // Width in pixels of the text's advances, and the ink's extent above and below the base line.
 struct TextExtent {
@@ -92,8 +96,8 @@ Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int
   return out;
 }
 
-int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width, int height,
-                  int left) {
+int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width,
+                  int height, int left) {
   FT_Face f = faceFor(face);
   int room = left >= 0 ? width - left - width / 20 : width * 9 / 10;
   for (int h = maxHeight; h > 4; --h) {

@@ -16,8 +16,8 @@ Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int
 
 // The largest pixel height at which `text` fits width x height with a margin, at most `maxHeight`.
 // The width counts only what lies right of `left` when that is 0 or more.
-int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width, int height,
-                  int left = -1);
+int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width,
+                  int height, int left = -1);
 
 // Path of the font file used for a typeface.
 const char* typefacePath(Typeface face);

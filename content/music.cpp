@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kStepsPerBar = 16;                         // sixteenth notes
+constexpr int kStepsPerBar = 16;  // sixteenth notes
 constexpr long kFrames = static_cast<long>(kMusicBars) * kStepsPerBar * 11025 / 2;
 
 long frameOfStep(long step) { return step * 11025 / 2; }  // 5512.5 frames per sixteenth
@@ -237,9 +237,9 @@ constexpr Note kPhraseA[] = {
 };
 
 constexpr Note kPhraseB[] = {
-    {0, 6, 81},  {6, 2, 79},  {8, 4, 76},  {12, 4, 79}, {16, 6, 77}, {22, 2, 76}, {24, 4, 72},
-    {28, 4, 77}, {32, 4, 76}, {36, 4, 79}, {40, 6, 84}, {46, 2, 79}, {48, 4, 79}, {52, 4, 74},
-    {56, 4, 71}, {60, 4, 74},
+    {0, 6, 81},  {6, 2, 79},  {8, 4, 76},  {12, 4, 79}, {16, 6, 77}, {22, 2, 76},
+    {24, 4, 72}, {28, 4, 77}, {32, 4, 76}, {36, 4, 79}, {40, 6, 84}, {46, 2, 79},
+    {48, 4, 79}, {52, 4, 74}, {56, 4, 71}, {60, 4, 74},
 };
 
 bool inBars(int bar, int first, int last) { return bar >= first && bar <= last; }
@@ -254,8 +254,10 @@ void scoreDrums(Mix& mix, int bar) {
     if (kicks && s % 4 == 0) kick(mix, frame, 0.75f);
     if (snares && (s == 4 || s == 12)) snare(mix, frame, 0.55f);
     if (inBars(bar, 2, 15) || inBars(bar, 18, 31)) {
-      if (s % 4 == 2) hat(mix, frame, 0.5f, bar % 2 == 1 && s == 14, 0.2f);
-      else if (busyHats && s % 2 == 1) hat(mix, frame, 0.25f, false, -0.3f);
+      if (s % 4 == 2)
+        hat(mix, frame, 0.5f, bar % 2 == 1 && s == 14, 0.2f);
+      else if (busyHats && s % 2 == 1)
+        hat(mix, frame, 0.25f, false, -0.3f);
     }
     if (bar == 19) snare(mix, frame, 0.12f + 0.03f * s);  // the roll into the last part
   }
@@ -324,8 +326,10 @@ std::vector<short> renderMusic() {
     scorePads(mix, bar);
     scoreArp(mix, bar);
   }
-  for (int phrase : {8, 12}) scoreLead(lead, phrase, kPhraseA, static_cast<int>(std::size(kPhraseA)));
-  for (int phrase : {20, 24}) scoreLead(lead, phrase, kPhraseB, static_cast<int>(std::size(kPhraseB)));
+  for (int phrase : {8, 12})
+    scoreLead(lead, phrase, kPhraseA, static_cast<int>(std::size(kPhraseA)));
+  for (int phrase : {20, 24})
+    scoreLead(lead, phrase, kPhraseB, static_cast<int>(std::size(kPhraseB)));
   echo(lead, mix, 0.38f);
   std::vector<short> out(static_cast<std::size_t>(kFrames) * 2);
   for (long i = 0; i < kFrames; ++i) {

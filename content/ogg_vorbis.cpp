@@ -16,11 +16,14 @@ struct MemoryFile {
   sf_count_t position = 0;
 };
 
-sf_count_t memoryLength(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->data.size()); }
+sf_count_t memoryLength(void* user) {
+  return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->data.size());
+}
 
 sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
   auto* f = static_cast<MemoryFile*>(user);
-  sf_count_t base = whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? f->position : memoryLength(user));
+  sf_count_t base =
+      whence == SEEK_SET ? 0 : (whence == SEEK_CUR ? f->position : memoryLength(user));
   f->position = base + offset;
   return f->position;
 }
@@ -50,7 +53,8 @@ std::uint32_t oggCrc(const std::uint8_t* data, std::size_t size) {
   std::uint32_t crc = 0;
   for (std::size_t i = 0; i < size; ++i) {
     crc ^= static_cast<std::uint32_t>(data[i]) << 24;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000U) ? (crc << 1) ^ 0x04c11db7U : crc << 1;
+    for (int bit = 0; bit < 8; ++bit)
+      crc = (crc & 0x80000000U) ? (crc << 1) ^ 0x04c11db7U : crc << 1;
   }
   return crc;
 }
@@ -85,7 +89,7 @@ void fixSerialNumbers(Bytes& file, std::uint32_t serial) {
 }
 
 constexpr std::uint32_t kStreamSerial = 0x216e757a;  // "zun!"
-constexpr double kVorbisQuality = 0.45;               // libsndfile's 0..1 scale
+constexpr double kVorbisQuality = 0.45;              // libsndfile's 0..1 scale
 
 }  // namespace
 

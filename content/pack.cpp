@@ -11,7 +11,8 @@ void writeShowArchive(const ShowFiles& show, const std::string& path) {
   std::vector<PakWriterEntry> entries;
   entries.reserve(show.files.size());
   for (const ShowFile& f : show.files)
-    entries.push_back(PakWriterEntry{f.name, std::string(f.data.begin(), f.data.end()), std::string()});
+    entries.push_back(
+        PakWriterEntry{f.name, std::string(f.data.begin(), f.data.end()), std::string()});
   std::string error;
   if (!writePakArchive(path, entries, error)) {
     std::fprintf(stderr, "zungen: %s\n", error.c_str());

@@ -49,7 +49,8 @@ Grey erode(const Grey& in) {
 
 Grey blur(const Grey& in, int radius, int passes) {
   Grey out = in;
-  for (int p = 0; p < passes; ++p) out = transpose(blurRows(transpose(blurRows(out, radius)), radius));
+  for (int p = 0; p < passes; ++p)
+    out = transpose(blurRows(transpose(blurRows(out, radius)), radius));
   return out;
 }
 
@@ -57,7 +58,8 @@ Grey outline(const Grey& in, int width) {
   Grey inner = in;
   for (int i = 0; i < width; ++i) inner = erode(inner);
   Grey out(in.width, in.height);
-  for (std::size_t i = 0; i < in.values.size(); ++i) out.values[i] = clampByte(in.values[i] - inner.values[i]);
+  for (std::size_t i = 0; i < in.values.size(); ++i)
+    out.values[i] = clampByte(in.values[i] - inner.values[i]);
   return out;
 }
 
@@ -66,7 +68,8 @@ Image lightLettering(const Grey& coverage, const LetterStyle& style) {
   Grey rim = outline(coverage, 1);
   Image out(coverage.width, coverage.height);
   for (int y = 0; y < coverage.height; ++y) {
-    Colour fill = mix(style.top, style.bottom, static_cast<float>(y) / static_cast<float>(coverage.height - 1));
+    Colour fill = mix(style.top, style.bottom,
+                      static_cast<float>(y) / static_cast<float>(coverage.height - 1));
     for (int x = 0; x < coverage.width; ++x) {
       float c = coverage.at(x, y) / 255.0f, h = halo.at(x, y) / 255.0f, r = rim.at(x, y) / 255.0f;
       Colour p = scale(style.glow, h * style.glowStrength);
@@ -111,7 +114,8 @@ Image scanLines(const Image& in, float dark) {
   for (int y = 1; y < in.height; y += 2)
     for (int x = 0; x < in.width; ++x) {
       Rgb& p = out.at(x, y);
-      p = Rgb{static_cast<std::uint8_t>(p.r * keep >> 8), static_cast<std::uint8_t>(p.g * keep >> 8),
+      p = Rgb{static_cast<std::uint8_t>(p.r * keep >> 8),
+              static_cast<std::uint8_t>(p.g * keep >> 8),
               static_cast<std::uint8_t>(p.b * keep >> 8)};
     }
   return out;
@@ -131,8 +135,9 @@ Grey biteNoise(const Grey& in, float threshold, float cells, std::uint32_t seed)
 Image addImages(const Image& a, const Image& b) {
   Image out(a.width, a.height);
   for (std::size_t i = 0; i < a.pixels.size(); ++i)
-    out.pixels[i] = Rgb{clampByte(a.pixels[i].r + b.pixels[i].r), clampByte(a.pixels[i].g + b.pixels[i].g),
-                        clampByte(a.pixels[i].b + b.pixels[i].b)};
+    out.pixels[i] =
+        Rgb{clampByte(a.pixels[i].r + b.pixels[i].r), clampByte(a.pixels[i].g + b.pixels[i].g),
+            clampByte(a.pixels[i].b + b.pixels[i].b)};
   return out;
 }
 

@@ -15,8 +15,9 @@ float cellX(int x, int size) { return (x + 0.5f) / static_cast<float>(size); }
 // A deep blue and violet nebula with stars.
 Image nebula() {
   constexpr int size = 256;
-  Ramp sky{5, {Colour{0.0f, 0.0f, 0.02f}, Colour{0.03f, 0.02f, 0.12f}, Colour{0.2f, 0.05f, 0.3f},
-               Colour{0.5f, 0.2f, 0.5f}, Colour{0.9f, 0.7f, 0.8f}}};
+  Ramp sky{5,
+           {Colour{0.0f, 0.0f, 0.02f}, Colour{0.03f, 0.02f, 0.12f}, Colour{0.2f, 0.05f, 0.3f},
+            Colour{0.5f, 0.2f, 0.5f}, Colour{0.9f, 0.7f, 0.8f}}};
   Image out(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -46,7 +47,8 @@ Image techTile() {
       Colour c = scale(Colour{0.35f, 0.42f, 0.5f}, bevel + grain * 0.25f);
       bool seam = px == 0 || py == 0;
       if (seam) c = Colour{0.2f, 0.8f, 1.0f};
-      if (px >= 14 && px <= 17 && py >= 14 && py <= 17) c = Colour{1.0f, 0.55f, 0.1f};  // rivet lamp
+      if (px >= 14 && px <= 17 && py >= 14 && py <= 17)
+        c = Colour{1.0f, 0.55f, 0.1f};  // rivet lamp
       out.at(x, y) = toRgb(c);
     }
   return out;
@@ -55,8 +57,9 @@ Image techTile() {
 // Tileable fire-coloured turbulence for the waving layer.
 Image plasmaField() {
   constexpr int size = 256;
-  Ramp fire{5, {Colour{0.05f, 0.0f, 0.0f}, Colour{0.45f, 0.05f, 0.02f}, Colour{0.9f, 0.35f, 0.05f},
-                Colour{1.0f, 0.75f, 0.2f}, Colour{1.0f, 1.0f, 0.8f}}};
+  Ramp fire{5,
+            {Colour{0.05f, 0.0f, 0.0f}, Colour{0.45f, 0.05f, 0.02f}, Colour{0.9f, 0.35f, 0.05f},
+             Colour{1.0f, 0.75f, 0.2f}, Colour{1.0f, 1.0f, 0.8f}}};
   Image out(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
@@ -89,16 +92,17 @@ Image grain() {
 Image filmFrame(int n) {
   constexpr int size = 128;
   float t = static_cast<float>(n - kFilmFirst) / static_cast<float>(kFilmLast - kFilmFirst + 1);
-  Ramp palette{5, {Colour{0.0f, 0.05f, 0.1f}, Colour{0.0f, 0.4f, 0.5f}, Colour{0.9f, 0.9f, 0.6f},
-                   Colour{0.8f, 0.2f, 0.5f}, Colour{0.05f, 0.0f, 0.15f}}};
+  Ramp palette{5,
+               {Colour{0.0f, 0.05f, 0.1f}, Colour{0.0f, 0.4f, 0.5f}, Colour{0.9f, 0.9f, 0.6f},
+                Colour{0.8f, 0.2f, 0.5f}, Colour{0.05f, 0.0f, 0.15f}}};
   Image out(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float u = cellX(x, size) * 2.0f - 1.0f, v = cellX(y, size) * 2.0f - 1.0f;
       float r = std::sqrt(u * u + v * v);
       float depth = 0.3f / (r + 0.08f);
-      float s = sinTurns(u * 1.3f + t) + sinTurns(v * 1.1f - t) + sinTurns((u + v) * 0.9f + 2.0f * t) +
-                sinTurns(depth * 2.0f - 2.0f * t);
+      float s = sinTurns(u * 1.3f + t) + sinTurns(v * 1.1f - t) +
+                sinTurns((u + v) * 0.9f + 2.0f * t) + sinTurns(depth * 2.0f - 2.0f * t);
       float value = s * 0.125f + 0.5f;
       float shade = clamp01(r * 1.6f);
       out.at(x, y) = toRgb(scale(palette.at(value), 0.3f + 0.7f * shade));
@@ -111,7 +115,8 @@ void starSprite(int variant, Image& picture, Grey& alpha) {
   constexpr int size = 64;
   picture = Image(size, size);
   alpha = Grey(size, size);
-  const Colour tints[4] = {{1.0f, 0.9f, 0.5f}, {0.5f, 0.8f, 1.0f}, {1.0f, 0.5f, 0.8f}, {0.7f, 1.0f, 0.6f}};
+  const Colour tints[4] = {
+      {1.0f, 0.9f, 0.5f}, {0.5f, 0.8f, 1.0f}, {1.0f, 0.5f, 0.8f}, {0.7f, 1.0f, 0.6f}};
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float u = cellX(x, size) * 2.0f - 1.0f, v = cellX(y, size) * 2.0f - 1.0f;
@@ -137,9 +142,11 @@ void ringSprite(Image& picture, Grey& alpha) {
       float u = cellX(x, size) * 2.0f - 1.0f, v = cellX(y, size) * 2.0f - 1.0f;
       float r = std::sqrt(u * u + v * v);
       bool ring = (r > 0.82f && r < 0.9f) || (r > 0.55f && r < 0.58f);
-      bool ticks = r > 0.9f && r < 0.98f && ((u < 0.04f && u > -0.04f) || (v < 0.04f && v > -0.04f));
+      bool ticks =
+          r > 0.9f && r < 0.98f && ((u < 0.04f && u > -0.04f) || (v < 0.04f && v > -0.04f));
       if (!(ring || ticks)) continue;
-      picture.at(x, y) = toRgb(mix(Colour{0.2f, 1.0f, 0.6f}, Colour{0.9f, 1.0f, 0.9f}, ticks ? 1.0f : 0.3f));
+      picture.at(x, y) =
+          toRgb(mix(Colour{0.2f, 1.0f, 0.6f}, Colour{0.9f, 1.0f, 0.9f}, ticks ? 1.0f : 0.3f));
       alpha.at(x, y) = 255;
     }
 }
@@ -149,14 +156,16 @@ void copperBars(Image& picture, Grey& mask) {
   constexpr int w = 64, h = 256;
   picture = Image(w, h);
   mask = Grey(w, h);
-  const Colour bars[4] = {{1.0f, 0.3f, 0.1f}, {0.2f, 0.5f, 1.0f}, {1.0f, 0.9f, 0.2f}, {0.8f, 0.2f, 1.0f}};
+  const Colour bars[4] = {
+      {1.0f, 0.3f, 0.1f}, {0.2f, 0.5f, 1.0f}, {1.0f, 0.9f, 0.2f}, {0.8f, 0.2f, 1.0f}};
   for (int y = 0; y < h; ++y) {
     int band = y / 64;
     float p = (y % 64 + 0.5f) / 64.0f;  // across one bar
     float d = p * 2.0f - 1.0f;
     float shade = clamp01(1.0f - d * d);
     for (int x = 0; x < w; ++x) {
-      Colour c = mix(scale(bars[band], shade), Colour{1.0f, 1.0f, 1.0f}, shade * shade * shade * 0.6f);
+      Colour c =
+          mix(scale(bars[band], shade), Colour{1.0f, 1.0f, 1.0f}, shade * shade * shade * 0.6f);
       picture.at(x, y) = toRgb(c);
       mask.at(x, y) = toByte(smoothStep(0.1f, 0.5f, shade));
     }
@@ -186,7 +195,8 @@ void addPictureTextures(ShowFiles& show) {
   show.preloadTexture("data\\back_plasma", true);
   addJpegTexture(show, "data\\noise", grain(), 80);
   show.preloadTexture("data\\noise", true);
-  for (int n = kFilmFirst; n <= kFilmLast; ++n) addJpegTexture(show, "data\\film" + std::to_string(n), filmFrame(n));
+  for (int n = kFilmFirst; n <= kFilmLast; ++n)
+    addJpegTexture(show, "data\\film" + std::to_string(n), filmFrame(n));
 
   Image picture;
   Grey alpha;

@@ -43,7 +43,8 @@ std::string zuntoolBesideUs() {
   return (self.parent_path() / "zuntool").string();
 }
 
-Bytes buildProject(const std::string& sourceJson, const std::string& outFolder, const std::string& zuntool) {
+Bytes buildProject(const std::string& sourceJson, const std::string& outFolder,
+                   const std::string& zuntool) {
   Bytes source = readWholeFile(sourceJson);
   nlohmann::ordered_json show;
   try {
@@ -61,6 +62,7 @@ Bytes buildProject(const std::string& sourceJson, const std::string& outFolder, 
   std::string json = outFolder + "/show.json", kvp = outFolder + "/test.kvp";
   std::string text = show.dump(2) + "\n";
   writeWholeFile(json, Bytes(text.begin(), text.end()));
-  if (runProgram(zuntool, {"kvp", "build", json, kvp}) != 0) fail("zuntool kvp build failed on " + json);
+  if (runProgram(zuntool, {"kvp", "build", json, kvp}) != 0)
+    fail("zuntool kvp build failed on " + json);
   return readWholeFile(kvp);
 }

@@ -8,7 +8,8 @@
 
 // Reads `sourceJson`, writes the completed form to `outFolder`/show.json and compiles it with
 // `zuntool` into `outFolder`/test.kvp, whose bytes it returns. Ends zungen on any failure.
-Bytes buildProject(const std::string& sourceJson, const std::string& outFolder, const std::string& zuntool);
+Bytes buildProject(const std::string& sourceJson, const std::string& outFolder,
+                   const std::string& zuntool);
 
 // zuntool next to the running zungen, where the build puts both.
 std::string zuntoolBesideUs();

@@ -35,14 +35,17 @@ Colour smoke(float dx, float dy, float r, int variant) {
 Colour fire(float dx, float dy, float r, int variant) {
   float n = fractalNoise(dx * 4.0f + 20.0f, dy * 4.0f + 20.0f, 1 << 12, 4, 600U + variant);
   float v = clamp01(glowFalloff(r * 1.1f) * (0.3f + 1.4f * n) * 1.3f);
-  Ramp flame{4, {Colour{0.0f, 0.0f, 0.0f}, Colour{0.7f, 0.1f, 0.0f}, Colour{1.0f, 0.6f, 0.1f}, Colour{1.0f, 1.0f, 0.7f}}};
+  Ramp flame{4,
+             {Colour{0.0f, 0.0f, 0.0f}, Colour{0.7f, 0.1f, 0.0f}, Colour{1.0f, 0.6f, 0.1f},
+              Colour{1.0f, 1.0f, 0.7f}}};
   return flame.at(v);
 }
 
 Colour shine(float dx, float dy, float r, int) {
   float ax = dx < 0.0f ? -dx : dx, ay = dy < 0.0f ? -dy : dy;
   float rays = 1.0f / (1.0f + ax * ay * 400.0f) * (1.0f - r);
-  float v = clamp01(glowFalloff(r) * 0.5f + glowFalloff(r * 3.0f) + (rays > 0.0f ? rays : 0.0f) * 0.6f);
+  float v =
+      clamp01(glowFalloff(r) * 0.5f + glowFalloff(r * 3.0f) + (rays > 0.0f ? rays : 0.0f) * 0.6f);
   return Colour{v, v, v};
 }
 

@@ -45,7 +45,8 @@ Bytes readWholeFile(const std::string& path) {
   if (!f) fail("cannot read", path);
   Bytes data;
   std::uint8_t chunk[65536];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data.insert(data.end(), chunk, chunk + n);
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+    data.insert(data.end(), chunk, chunk + n);
   std::fclose(f);
   return data;
 }

@@ -20,8 +20,10 @@ void addPictureTextures(ShowFiles& show);
 void addSceneFlares(ShowFiles& show);
 
 // A picture as the texture files of one name: "name.jpg" and, with a mask, "name_mask.jpg".
-void addJpegTexture(ShowFiles& show, const std::string& name, const Image& picture, int quality = 88);
-void addJpegTexture(ShowFiles& show, const std::string& name, const Image& picture, const Grey& mask);
+void addJpegTexture(ShowFiles& show, const std::string& name, const Image& picture,
+                    int quality = 88);
+void addJpegTexture(ShowFiles& show, const std::string& name, const Image& picture,
+                    const Grey& mask);
 
 // Picture numbers of the film "data\film<n>.jpg".
 constexpr int kFilmFirst = 1;

@@ -2,7 +2,6 @@
 
 #include "content/texture_gen.h"
 
-
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 float smoothStep(float edge0, float edge1, float v) {
@@ -51,7 +50,8 @@ int floorInt(float v) {
 }  // namespace
 
 float latticeValue(int x, int y, std::uint32_t seed) {
-  std::uint32_t h = hash(static_cast<std::uint32_t>(x) * 0x9e3779b1U ^ hash(static_cast<std::uint32_t>(y) + seed));
+  std::uint32_t h = hash(static_cast<std::uint32_t>(x) * 0x9e3779b1U ^
+                         hash(static_cast<std::uint32_t>(y) + seed));
   return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
 }
 

@@ -1,14 +1,9 @@
 #pragma once
-// The seven word-texture pairs: base name (SceneHelper loads base + "01" and base + "02") and
-// the word set into them.
+// The words set into SceneHelper's seven word-texture pairs. The names are SceneHelper's own
+// table (scenes/scene_helper_textures.h); this list gives each pair its word, in that order.
 
-struct WordTexture {
-  const char* baseName;
-  const char* text;
-};
+#include "scenes/scene_helper_textures.h"
 
-constexpr WordTexture kWordTextures[7] = {
-    {"data\\presents", "PRESENTS"}, {"data\\realtime", "REAL TIME"}, {"data\\music", "MUSIC"},
-    {"data\\code", "CODE"},         {"data\\design", "DESIGN"},      {"data\\greets", "GREETINGS"},
-    {"data\\theend", "THE END"},
+constexpr const char* kWordTexts[kSceneHelperWordPairs] = {
+    "PRESENTS", "REAL TIME", "MUSIC", "CODE", "DESIGN", "GREETINGS", "THE END",
 };

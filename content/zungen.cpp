@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   std::size_t bytes = 0;
   for (const ShowFile& f : show.files) bytes += f.data.size();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::printf("zungen: %zu files, %zu bytes in %s, %.2f s\n", show.files.size(), bytes, options.out.c_str(), seconds);
+  std::printf("zungen: %zu files, %zu bytes in %s, %.2f s\n", show.files.size(), bytes,
+              options.out.c_str(), seconds);
   return 0;
 }

@@ -24,7 +24,8 @@ namespace {
 
 std::uint32_t le32(const std::string& b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-         static_cast<std::uint8_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
+         static_cast<std::uint8_t>(b[at + 2]) << 16 |
+         static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
 }
 
 struct JpegErrors {
@@ -36,7 +37,9 @@ bool readJpegHeader(const std::string& bytes, PictureHeader& header) {
   jpeg_decompress_struct info{};
   JpegErrors errors{};
   info.err = jpeg_std_error(&errors.manager);
-  errors.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegErrors*>(c->err)->escape, 1); };
+  errors.manager.error_exit = [](j_common_ptr c) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(c->err)->escape, 1);
+  };
   jpeg_create_decompress(&info);
   if (setjmp(errors.escape)) {
     jpeg_destroy_decompress(&info);
@@ -53,13 +56,15 @@ bool readJpegHeader(const std::string& bytes, PictureHeader& header) {
 
 }  // namespace
 
-bool readPictureHeader(const std::string& fileName, const std::string& bytes, PictureHeader& header) {
+bool readPictureHeader(const std::string& fileName, const std::string& bytes,
+                       PictureHeader& header) {
   if (fileName.ends_with(".jpg")) return readJpegHeader(bytes, header);
   if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
   header.infoSize = static_cast<int>(le32(bytes, 14));
   header.width = static_cast<int>(le32(bytes, 18));
   header.height = static_cast<int>(le32(bytes, 22));
-  header.bitsPerPixel = static_cast<std::uint8_t>(bytes[28]) | static_cast<std::uint8_t>(bytes[29]) << 8;
+  header.bitsPerPixel = static_cast<std::uint8_t>(bytes[28]) | static_cast<std::uint8_t>(bytes[29])
+                                                                   << 8;
   header.compression = static_cast<int>(le32(bytes, 30));
   return true;
 }

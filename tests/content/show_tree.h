@@ -24,4 +24,5 @@ struct PictureHeader {
   int compression = 0;   // BMP only
   int infoSize = 0;      // BMP only
 };
-bool readPictureHeader(const std::string& fileName, const std::string& bytes, PictureHeader& header);
+bool readPictureHeader(const std::string& fileName, const std::string& bytes,
+                       PictureHeader& header);

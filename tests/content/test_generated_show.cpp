@@ -10,6 +10,7 @@
 #include <sndfile.h>
 #include <sstream>
 
+#include "scenes/scene_helper_textures.h"
 #include "tests/content/show_tree.h"
 #include "tests/support/test_support.h"
 
@@ -29,7 +30,9 @@ class GeneratedShowTest : public ScratchDirTest {};
 
 TEST_F(GeneratedShowTest, ASecondRunWritesTheSameBytes) {
   std::string out = (dir / "again").string();
-  ASSERT_EQ(runCommand(kZungen.string() + " --zuntool " + kZuntool.string() + " " + out + " >/dev/null"), 0);
+  ASSERT_EQ(
+      runCommand(kZungen.string() + " --zuntool " + kZuntool.string() + " " + out + " >/dev/null"),
+      0);
   auto first = readTree(kShowDir), second = readTree(out);
   ASSERT_EQ(first.size(), second.size());
   for (const auto& [path, bytes] : first) {
@@ -45,20 +48,23 @@ TEST(GeneratedShow, EveryTextureHasAPowerOfTwoSizeAFormatThePlayerReadsAndAMatch
     if (!isPicture(path)) continue;
     PictureHeader h;
     ASSERT_TRUE(readPictureHeader(path, bytes, h)) << path;
-    EXPECT_TRUE(powerOfTwo(h.width) && powerOfTwo(h.height)) << path << " is " << h.width << "x" << h.height;
+    EXPECT_TRUE(powerOfTwo(h.width) && powerOfTwo(h.height))
+        << path << " is " << h.width << "x" << h.height;
     if (path.ends_with(".bmp")) {
       EXPECT_EQ(h.infoSize, 40) << path;
       EXPECT_TRUE(h.bitsPerPixel == 8 || h.bitsPerPixel == 24) << path;
       EXPECT_EQ(h.compression, 0) << path;
       palettes += h.bitsPerPixel == 8;
     } else {
-      EXPECT_TRUE(h.bitsPerPixel == 8 || h.bitsPerPixel == 24) << path << " has " << h.bitsPerPixel / 8 << " channels";
+      EXPECT_TRUE(h.bitsPerPixel == 8 || h.bitsPerPixel == 24)
+          << path << " has " << h.bitsPerPixel / 8 << " channels";
     }
     ++textures;
     std::size_t m = path.find("_mask.");
     if (m == std::string::npos) continue;
     ++masks;
-    std::string base = path.substr(0, m) + path.substr(path.size() - 4);  // a mask has the texture's format
+    std::string base =
+        path.substr(0, m) + path.substr(path.size() - 4);  // a mask has the texture's format
     ASSERT_TRUE(files.count(base)) << path << " has no texture";
     PictureHeader t;
     ASSERT_TRUE(readPictureHeader(base, files[base], t));
@@ -105,7 +111,8 @@ TEST(GeneratedShow, TheRawFontHoldsTheVisibleCharactersInEightByEightCells) {
   };
   for (int g = 0; g <= 32; ++g) EXPECT_EQ(lit(g), 0) << "glyph " << g;
   EXPECT_GE(lit('.'), 2);
-  for (char c : std::string("fpsavgtime0123456789%AZ")) EXPECT_GE(lit(c), 8) << "glyph '" << c << "'";
+  for (char c : std::string("fpsavgtime0123456789%AZ"))
+    EXPECT_GE(lit(c), 8) << "glyph '" << c << "'";
   EXPECT_NE(font.substr('0' * 192, 192), font.substr('8' * 192, 192));
 }
 
@@ -160,8 +167,9 @@ TEST(GeneratedShow, TheShowUsesEveryHelperFunctionAndParameterType) {
       for (const Json& p : call["parameters"]) types.insert(p["type"].get<std::string>());
     }
   }
-  EXPECT_EQ(functions, (std::set<std::string>{"drawBitmap", "drawBitmapRepeat", "drawBitmapWave", "fadeScreen",
-                                               "drawMovie", "setViewport", "drawNoise", "drawZunLogo"}));
+  EXPECT_EQ(functions,
+            (std::set<std::string>{"drawBitmap", "drawBitmapRepeat", "drawBitmapWave", "fadeScreen",
+                                   "drawMovie", "setViewport", "drawNoise", "drawZunLogo"}));
   EXPECT_EQ(types, (std::set<std::string>{"constant", "linear", "spline", "sine", "string"}));
   EXPECT_GE(tracks.size(), 5u);
 }
@@ -183,7 +191,8 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
       std::string name = ps[0]["string"].get<std::string>();
       if (f == "drawMovie") {
         for (int n = ps[5]["const"].get<int>(); n <= ps[6]["const"].get<int>(); ++n)
-          EXPECT_TRUE(files.count("data/" + name.substr(5) + std::to_string(n) + ".jpg")) << name << n;
+          EXPECT_TRUE(files.count("data/" + name.substr(5) + std::to_string(n) + ".jpg"))
+              << name << n;
         continue;
       }
       EXPECT_TRUE(has(name)) << part["name"] << ": " << name;
@@ -191,8 +200,11 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
         EXPECT_TRUE(has(name.substr(0, name.size() - 2) + "02")) << name;
       }
     }
-  for (int v = 1; v <= 8; ++v) EXPECT_TRUE(has("data\\zun0" + std::to_string(v)));
-  EXPECT_TRUE(has("data\\zun_substract"));
+  // SceneHelper's own textures, by its table.
+  for (const char* logo : kSceneHelperLogoTextures) EXPECT_TRUE(has(logo)) << logo;
+  for (const auto& pair : kSceneHelperWordTextures)
+    for (const char* word : pair) EXPECT_TRUE(has(word)) << word;
+  EXPECT_TRUE(has(kSceneHelperBackdropTexture));
   for (int i = 1; i <= 7; ++i) EXPECT_TRUE(has("data\\light" + std::to_string(i)));
   EXPECT_TRUE(has("data\\flare_normal"));
 }
@@ -235,4 +247,9 @@ TEST(GeneratedShow, NoMomentHasMoreThanSixteenActiveParts) {
   }
   EXPECT_LE(most, 16);
   EXPECT_GE(most, 4);  // several tracks at once
+}
+
+// The player binds every call of the generated project to a registered scene function.
+TEST(GeneratedShow, ThePlayerCanBindEveryCallOfTheProject) {
+  EXPECT_EQ(runCommand(kZuntool.string() + " kvp check " + (kShowDir / "test.kvp").string()), 0);
 }

@@ -74,7 +74,8 @@ TEST_F(ShowInPlayerTest, EveryTextureLoadsFromTheArchiveAtItsFileSize) {
 
 TEST_F(ShowInPlayerTest, MasksAndMagentaGiveTheSpritesTransparency) {
   openTestWindow();
-  for (const char* name : {"data\\flare_normal", "data\\zun_substract", "data\\bars", "data\\star1", "data\\ring"}) {
+  for (const char* name :
+       {"data\\flare_normal", "data\\zun_substract", "data\\bars", "data\\star1", "data\\ring"}) {
     const TextureSlot& slot = textureSlot(getTexture(name, 0));
     int clear = 0, solid = 0;
     for (std::size_t i = 3; i < slot.pixels.size(); i += 4) {
@@ -101,8 +102,10 @@ TEST_F(ShowInPlayerTest, TheSevenLightsGlowInTheirColourIndex) {
     double strongest = std::max({sum[0], sum[1], sum[2]});
     for (int c = 0; c < 3; ++c) {
       bool lit = i & (4 >> c);
-      if (lit) EXPECT_GT(sum[c], strongest * 0.8) << "light " << i << " channel " << c;
-      else EXPECT_LT(sum[c], strongest * 0.5) << "light " << i << " channel " << c;
+      if (lit)
+        EXPECT_GT(sum[c], strongest * 0.8) << "light " << i << " channel " << c;
+      else
+        EXPECT_LT(sum[c], strongest * 0.5) << "light " << i << " channel " << c;
     }
   }
 }
@@ -141,4 +144,13 @@ TEST_F(ShowInPlayerTest, TheMusicIsTheArchivesLastEntry) {
   EXPECT_EQ(pakRead(archived.data(), 1, archived.size(), handle), archived.size());
   EXPECT_TRUE(archived == loose);
   pakClose(handle);
+}
+
+// The show as it ships: a folder with nothing but zun.pak plays its first frames and ends well.
+TEST_F(ShowInPlayerTest, ThePlayerStartsTheShowFromTheArchiveAlone) {
+  pakExit();
+  std::string zun = (std::filesystem::path(ZUN_BINARY_DIR) / "zun").string();
+  EXPECT_EQ(runCommand(zun + " --batch --no-sound --windowed --mode 640x480:32 --frames 30"), 0);
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_TRUE(e.path().filename() == "zun.pak") << e.path() << " written by the player";
 }
