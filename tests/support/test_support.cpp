@@ -47,5 +47,6 @@ void openTestWindow(int width, int height) {
   static char name[] = "";
   static char* argv[] = {name, nullptr};
   setBatchMode(true);
+  ASSERT_TRUE(waitForDisplay()) << "no X display";
   openWindow(width, height, 32, false, &argc, argv);
 }

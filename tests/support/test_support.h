@@ -26,3 +26,6 @@ void openTestWindow(int width = 64, int height = 64);
 
 // The X window title of the current GL drawable; empty when there is none.
 std::string currentWindowTitle();
+
+// True once the X display takes a connection; waits up to about 2 s.
+bool waitForDisplay();
