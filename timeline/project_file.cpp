@@ -51,10 +51,9 @@ struct PlayerSink {
     call->scene = dispatcher.getSceneByName(keptText(stored).c_str());
   }
 
-  void callFunction(const std::string& stored, int parameterCount) {
+  void callFunction(const std::string& stored) {
     copyName(call->name, keptText(stored).c_str());
     call->function = dispatcher.getFunctionByName(call->scene, call->name);
-    call->parameters.reserve(static_cast<std::size_t>(parameterCount));
   }
 
   void parameter(const ParameterRecord& r) {

@@ -53,7 +53,7 @@ struct RecordSink {
     project.parts.back().calls.emplace_back();
     project.parts.back().calls.back().scene = stored;
   }
-  void callFunction(const std::string& stored, int) {
+  void callFunction(const std::string& stored) {
     project.parts.back().calls.back().function = stored;
   }
   void parameter(const ParameterRecord& p) {

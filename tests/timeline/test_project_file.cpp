@@ -277,6 +277,11 @@ TEST_F(ProjectFileTest, EveryFaultOfTheFileIsFatal) {
        "Scene SceneNone not found"},
       {ProjectBytes().header(1).part("intro", 0.0, 5.0, 0, 1).call("SceneA", "Animate", 0),
        "function Animate not found"},
+      // The function is bound before its parameter count is read.
+      {ProjectBytes().header(1).part("intro", 0.0, 5.0, 0, 1).str("SceneA").str("Animate"),
+       "function Animate not found"},
+      {ProjectBytes().header(1).part("intro", 0.0, 5.0, 0, 1).call("SceneA", "Animate", 10),
+       "function Animate not found"},
       {withParameter(5, {}, ""), "unknown parameter type at animate.p"},
       {withParameter(-1, {}, ""), "unknown parameter type at animate.p"},
       // Faults the format allows and the player refuses, naming the part and the field.
