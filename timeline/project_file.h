@@ -100,6 +100,7 @@ struct ReadPlace {
 //   part(int index, const PartRecord&)         the fields up to speed, before its calls
 //   callScene(const std::string& stored)       resolved before the function name is read
 //   callFunction(const std::string& stored)    resolved before the parameter count is read
+//   int parametersRead()                       of the function just bound; -1 when not known
 //   parameter(const ParameterRecord&)
 //   endParts(std::size_t endOffset)           the offset after the last part
 // Strings reach the sink as stored; keptText gives what the player keeps of them. Messages of
@@ -223,6 +224,10 @@ class ProjectReader {
     if (count > kMaxCallValues)
       fail("%s: %d parameters (a function receives at most %d)", place_.where.c_str(), count,
            kMaxCallValues);
+    // Scene functions read their leading values unchecked; fewer would hand them nulls.
+    const int reads = sink_.parametersRead();
+    if (count < reads)
+      fail("%s: %d parameters (the function reads %d)", place_.where.c_str(), count, reads);
     const std::string callWhere = place_.where;
     for (int p = 0; p < count; ++p) readParameter(callWhere, function, p);
   }

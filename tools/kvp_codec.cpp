@@ -8,6 +8,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "scenes/scene_catalog.h"
+
 using Json = nlohmann::ordered_json;
 
 // ---- [bytes to records] -------------------------------------------------------------------
@@ -55,6 +57,10 @@ struct RecordSink {
   }
   void callFunction(const std::string& stored) {
     project.parts.back().calls.back().function = stored;
+  }
+  int parametersRead() const {
+    const CallRecord& call = project.parts.back().calls.back();
+    return catalogParameterCount(keptText(call.scene).c_str(), keptText(call.function).c_str());
   }
   void parameter(const ParameterRecord& p) {
     project.parts.back().calls.back().parameters.push_back(p);
