@@ -34,6 +34,12 @@ const SceneFunctionEntry* findSceneFunction(const SceneTable& table, const char*
   return nullptr;
 }
 
+int catalogParameterCount(const char* sceneName, const char* functionName) {
+  const SceneTable* table = findSceneTable(sceneCatalog(), sceneName);
+  const SceneFunctionEntry* entry = table ? findSceneFunction(*table, functionName) : nullptr;
+  return entry ? entry->parameterCount : -1;
+}
+
 std::string checkSceneCall(const SceneTable* const* catalog, const char* sceneName,
                            const char* functionName, int parameterCount) {
   const SceneTable* table = findSceneTable(catalog, sceneName);

@@ -45,7 +45,11 @@ const SceneTable* findSceneTable(const SceneTable* const* catalog, const char* s
 // The first entry with exactly this name, or null; as Scene::findFunction.
 const SceneFunctionEntry* findSceneFunction(const SceneTable& table, const char* functionName);
 
+// How many values the player's function of that scene reads; -1 when the catalog has none.
+int catalogParameterCount(const char* sceneName, const char* functionName);
+
 // What keeps the player from binding a call as the project gives it: empty when the scene
-// registers the function and the function reads at least that many parameters.
+// registers the function and the function reads at least that many parameters (fewer are
+// refused while the project is read).
 std::string checkSceneCall(const SceneTable* const* catalog, const char* sceneName,
                            const char* functionName, int parameterCount);

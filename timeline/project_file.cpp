@@ -7,6 +7,7 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
+#include "scenes/scene_catalog.h"
 #include "shell/report.h"
 #include "shell/splash.h"
 #include "shell/text.h"
@@ -51,11 +52,13 @@ struct PlayerSink {
     call->scene = dispatcher.getSceneByName(keptText(stored).c_str());
   }
 
-  void callFunction(const std::string& stored, int parameterCount) {
+  void callFunction(const std::string& stored) {
     copyName(call->name, keptText(stored).c_str());
     call->function = dispatcher.getFunctionByName(call->scene, call->name);
-    call->parameters.reserve(static_cast<std::size_t>(parameterCount));
   }
+
+  // From the player's scene tables; a scene registered otherwise (in tests) is not known.
+  int parametersRead() const { return catalogParameterCount(call->scene->name, call->name); }
 
   void parameter(const ParameterRecord& r) {
     auto created = std::make_unique<Parameter>();

@@ -99,7 +99,8 @@ struct ReadPlace {
 //   startTime(double), totalTime(double), soundFile(const char* name), partCount(int)
 //   part(int index, const PartRecord&)         the fields up to speed, before its calls
 //   callScene(const std::string& stored)       resolved before the function name is read
-//   callFunction(const std::string& stored, int parameterCount)
+//   callFunction(const std::string& stored)    resolved before the parameter count is read
+//   int parametersRead()                       of the function just bound; -1 when not known
 //   parameter(const ParameterRecord&)
 //   endParts(std::size_t endOffset)           the offset after the last part
 // Strings reach the sink as stored; keptText gives what the player keeps of them. Messages of
@@ -218,11 +219,15 @@ class ProjectReader {
     const std::string storedFunction = readString("function name");
     const std::string function = keptText(storedFunction);
     place_.where += " (" + scene + "." + function + ")";
+    sink_.callFunction(storedFunction);
     const int count = readByte("parameter count");
     if (count > kMaxCallValues)
       fail("%s: %d parameters (a function receives at most %d)", place_.where.c_str(), count,
            kMaxCallValues);
-    sink_.callFunction(storedFunction, count);
+    // Scene functions read their leading values unchecked; fewer would hand them nulls.
+    const int reads = sink_.parametersRead();
+    if (count < reads)
+      fail("%s: %d parameters (the function reads %d)", place_.where.c_str(), count, reads);
     const std::string callWhere = place_.where;
     for (int p = 0; p < count; ++p) readParameter(callWhere, function, p);
   }

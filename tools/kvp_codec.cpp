@@ -8,6 +8,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "scenes/scene_catalog.h"
+
 using Json = nlohmann::ordered_json;
 
 // ---- [bytes to records] -------------------------------------------------------------------
@@ -53,8 +55,12 @@ struct RecordSink {
     project.parts.back().calls.emplace_back();
     project.parts.back().calls.back().scene = stored;
   }
-  void callFunction(const std::string& stored, int) {
+  void callFunction(const std::string& stored) {
     project.parts.back().calls.back().function = stored;
+  }
+  int parametersRead() const {
+    const CallRecord& call = project.parts.back().calls.back();
+    return catalogParameterCount(keptText(call.scene).c_str(), keptText(call.function).c_str());
   }
   void parameter(const ParameterRecord& p) {
     project.parts.back().calls.back().parameters.push_back(p);

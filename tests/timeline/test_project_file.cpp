@@ -11,6 +11,8 @@
 #include "assets/sound.h"
 #include "shell/report.h"
 #include "shell/splash.h"
+#include "scenes/scene_catalog.h"
+#include "scenes/scene_helper.h"
 #include "tests/assets/archive_builder.h"
 #include "tests/support/project_bytes.h"
 #include "tests/support/test_support.h"
@@ -277,6 +279,11 @@ TEST_F(ProjectFileTest, EveryFaultOfTheFileIsFatal) {
        "Scene SceneNone not found"},
       {ProjectBytes().header(1).part("intro", 0.0, 5.0, 0, 1).call("SceneA", "Animate", 0),
        "function Animate not found"},
+      // The function is bound before its parameter count is read.
+      {ProjectBytes().header(1).part("intro", 0.0, 5.0, 0, 1).str("SceneA").str("Animate"),
+       "function Animate not found"},
+      {ProjectBytes().header(1).part("intro", 0.0, 5.0, 0, 1).call("SceneA", "Animate", 10),
+       "function Animate not found"},
       {withParameter(5, {}, ""), "unknown parameter type at animate.p"},
       {withParameter(-1, {}, ""), "unknown parameter type at animate.p"},
       // Faults the format allows and the player refuses, naming the part and the field.
@@ -299,6 +306,26 @@ TEST_F(ProjectFileTest, EveryFaultOfTheFileIsFatal) {
 
   EXPECT_EXIT(d.loadProject("missing.kvp"), ::testing::ExitedWithCode(255),
               "Project file missing\\.kvp not found!");
+}
+
+// A scene function reads its leading values without looking: a call that gives fewer than
+// its function reads would hand it null pointers.
+TEST_F(ProjectFileTest, ACallGivingFewerParametersThanItsFunctionReadsIsRefused) {
+  auto* helper = new Scene;
+  registerSceneTable(*helper, kSceneHelperTable);  // its table alone, without its files
+  d.addScene(helper);
+  auto withFade = [](int count) {
+    ProjectBytes f;
+    f.header(1).part("intro", 0.0, 5.0, 0, 1).call("SceneHelper", "fadeScreen", count);
+    for (int i = 0; i < count; ++i) f.parameter("p" + std::to_string(i), 0, 0.0);
+    return f;
+  };
+  expectFatal(withFade(3), "part 1 \"intro\", call 1 (SceneHelper.fadeScreen): 3 parameters "
+                           "(the function reads 4)");
+  load(withFade(4));
+  EXPECT_EQ(d.parts[0]->calls[0]->parameters.size(), 4u);
+  load(ProjectBytes().header(1).part("intro", 0.0, 5.0, 0, 1).call("SceneA", "animate", 0));
+  EXPECT_TRUE(d.parts[0]->calls[0]->parameters.empty());  // scenes outside the catalog
 }
 
 TEST_F(ProjectFileTest, MoreThanSixteenPartsActiveAtOnceAreRefused) {

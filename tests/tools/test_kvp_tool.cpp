@@ -173,6 +173,9 @@ TEST_F(KvpToolTest, BuildRefusesWhatTheFileCannotHoldAndNamesThePlace) {
       {R"({"parts": [{"name": "a", "calls": [{"scene": "S", "function": "f", "parameters":
          [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]}]})",
        "10 parameters (a function receives at most 9)"},
+      {R"({"parts": [{"name": "a", "calls": [{"scene": "SceneHelper", "function":
+         "fadeScreen", "parameters": [{}, {}, {}]}]}]})",
+       "part 1 \"a\", call 1 (SceneHelper.fadeScreen): 3 parameters (the function reads 4)"},
       {R"({"version": "0.18"})", "Wrong file version. Must be 0.17"},
       {R"({"startTime": "soon"})", "header, field \"startTime\": expected a number"},
   };
