@@ -86,8 +86,12 @@ inline std::string bmp8(int width, int height, const std::vector<Rgb>& palette,
   return bmpBytes({width, height, 8, 0, coloursUsed}, table, rows);
 }
 
-// Quality 100 without chroma subsampling, so flat areas come back within a step or two.
-inline std::string jpegBytes(const TestImage& image, bool grey = false) {
+// Any JPEG libjpeg writes: components per pixel in the given colour space, each row filled by
+// fillRow(y, row). Quality 100 without chroma subsampling, so flat areas come back within a step
+// or two.
+template <class FillRow>
+std::string jpegFromRows(int width, int height, int components, J_COLOR_SPACE space,
+                         FillRow fillRow) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -95,10 +99,10 @@ inline std::string jpegBytes(const TestImage& image, bool grey = false) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(image.width);
-  info.image_height = static_cast<JDIMENSION>(image.height);
-  info.input_components = grey ? 1 : 3;
-  info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = components;
+  info.in_color_space = space;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
   for (int c = 0; c < info.num_components; ++c) {
@@ -106,18 +110,9 @@ inline std::string jpegBytes(const TestImage& image, bool grey = false) {
     info.comp_info[c].v_samp_factor = 1;
   }
   jpeg_start_compress(&info, TRUE);
-  std::vector<std::uint8_t> row(std::size_t(image.width) * 3);
+  std::vector<std::uint8_t> row(std::size_t(width) * std::size_t(components));
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < image.width; ++x) {
-      const Rgb& p = image.at(x, static_cast<int>(info.next_scanline));
-      if (grey) {
-        row[std::size_t(x)] = p.r;
-      } else {
-        row[std::size_t(x) * 3] = p.r;
-        row[std::size_t(x) * 3 + 1] = p.g;
-        row[std::size_t(x) * 3 + 2] = p.b;
-      }
-    }
+    fillRow(static_cast<int>(info.next_scanline), row.data());
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&info, rows, 1);
   }
@@ -126,6 +121,22 @@ inline std::string jpegBytes(const TestImage& image, bool grey = false) {
   jpeg_destroy_compress(&info);
   std::free(buffer);
   return out;
+}
+
+inline std::string jpegBytes(const TestImage& image, bool grey = false) {
+  return jpegFromRows(image.width, image.height, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB,
+                      [&](int y, std::uint8_t* row) {
+                        for (int x = 0; x < image.width; ++x) {
+                          const Rgb& p = image.at(x, y);
+                          if (grey) {
+                            row[x] = p.r;
+                          } else {
+                            row[x * 3] = p.r;
+                            row[x * 3 + 1] = p.g;
+                            row[x * 3 + 2] = p.b;
+                          }
+                        }
+                      });
 }
 
 // The raw font: 128 glyphs of 8 x 8 pixels, 3 bytes a pixel; a pixel is lit when its first byte
