@@ -4,6 +4,7 @@
 
 #include "scene/animation.h"
 #include "shell/report.h"
+#include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 
 using AnimationTest = ScratchDirTest;
@@ -12,26 +13,12 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-Animation positionTrack() {
-  Animation track;
-  track.type = kTrackPosition;
-  track.allocKeys(2);
-  track.insertKey(0, 0, 0, 0);
-  track.insertKey(10, 10, 0, 0);
-  track.length = 10;
-  return track;
-}
-
 float translationX(const Animation& track, float t) { return track.getMatrix(t).m[3]; }
-
-void expectSameMatrix(const Matrix& a, const Matrix& b, float tolerance = 1e-5f) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], tolerance) << i;
-}
 
 }  // namespace
 
 TEST_F(AnimationTest, LinearPositionClampsWithoutLoop) {
-  Animation track = positionTrack();
+  Animation track = movingTrack();
   const struct { float t, x; } cases[] = {{0.5f, 5}, {2, 10}, {-1, 0}, {1.0f, 10}, {0.25f, 2.5f}};
   for (const auto& c : cases) EXPECT_FLOAT_EQ(translationX(track, c.t), c.x) << c.t;
   Matrix m = track.getMatrix(0.5f);
@@ -40,7 +27,7 @@ TEST_F(AnimationTest, LinearPositionClampsWithoutLoop) {
 }
 
 TEST_F(AnimationTest, LoopingWrapsKeyTimesIntoTheLength) {
-  Animation track = positionTrack();
+  Animation track = movingTrack();
   track.duration = 20;
   track.loop = 1;
   // k = t * 10 / 20: t = 25 is frame 12.5, wrapped to 2.5; t = -5 is frame -2.5, that is 7.5.
@@ -119,7 +106,7 @@ TEST_F(AnimationTest, SmoothTrackPassesThroughItsKeys) {
 }
 
 TEST_F(AnimationTest, CopyKeepsKeysButNotTheDuration) {
-  Animation track = positionTrack();
+  Animation track = movingTrack();
   track.duration = 7;
   track.loop = 1;
   track.smooth = 0;

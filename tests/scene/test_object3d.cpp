@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "scene/object3d.h"
+#include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"
 
@@ -18,21 +19,6 @@ Animation oneKeyTrack(std::uint8_t type, const Vector& v, float angle = 0) {
   track.allocKeys(1);
   track.insertKey(0, v.x, v.y, v.z, angle);
   return track;
-}
-
-// A position track from (0, 0, 0) at frame 0 to (10, 0, 0) at frame 10.
-Animation movingTrack() {
-  Animation track;
-  track.type = kTrackPosition;
-  track.allocKeys(2);
-  track.insertKey(0, 0, 0, 0);
-  track.insertKey(10, 10, 0, 0);
-  track.length = 10;
-  return track;
-}
-
-void expectSameMatrix(const Matrix& a, const Matrix& b, float tolerance = 1e-5f) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], tolerance) << i;
 }
 
 // Composes transforms in the order they act on a vertex: first the first.
