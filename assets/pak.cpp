@@ -1,5 +1,6 @@
 #include "assets/pak.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -40,6 +41,13 @@ struct PakState {
   unsigned char block[kGetcBlock];
   long long blockStart = 0;
   std::size_t blockLength = 0;
+  // pakGetc's cursor into the block for the handle it served last: the next byte, where the
+  // cursor stops (the block's end or the entry's end, whichever comes first) and the position
+  // it advances. Every other operation drops it, since any of them may move a position.
+  int cursorHandle = -1;
+  const unsigned char* cursor = nullptr;
+  const unsigned char* cursorEnd = nullptr;
+  std::uint32_t* cursorPosition = nullptr;
 };
 
 PakState pak;
@@ -54,6 +62,13 @@ long long fileSize(std::FILE* file) {
 }
 
 void seekArchive(long long at) { fseeko(pak.archive, at, SEEK_SET); }
+
+void dropCursor() {
+  auto& s = pak;
+  s.cursorHandle = -1;
+  s.cursor = s.cursorEnd = nullptr;
+  s.cursorPosition = nullptr;
+}
 
 void fillBlock(long long at) {
   auto& s = pak;
@@ -172,7 +187,8 @@ std::size_t looseRead(void* buffer, std::size_t itemSize, std::size_t itemCount,
   return itemCount;
 }
 
-// pakGetc beyond its fast paths: handle checks, text mode, a new block, the end.
+// pakGetc beyond its cursor: handle checks, loose files, a new block, the end. Kept out of
+// line so that the cursor's path needs no stack frame.
 [[gnu::noinline]] int getcSlow(int handle) {
   auto& s = pak;
   const PakSlot& slot = openSlot(handle);
@@ -184,10 +200,30 @@ std::size_t looseRead(void* buffer, std::size_t itemSize, std::size_t itemCount,
   PakEntry& e = s.entries[slot.entry];
   if (e.position >= e.size) demoError("ARGH!");
   const long long at = static_cast<long long>(e.offset) + e.position;
-  fillBlock(at);
+  if (at < s.blockStart || at >= s.blockStart + static_cast<long long>(s.blockLength))
+    fillBlock(at);
   if (s.blockLength == 0) demoError("ARGH!");
+  const auto inBlock = static_cast<std::size_t>(at - s.blockStart);
+  const std::size_t served = std::min<std::size_t>(s.blockLength - inBlock, e.size - e.position);
+  s.cursorHandle = handle;
+  s.cursor = s.block + inBlock + 1;
+  s.cursorEnd = s.block + inBlock + served;
+  s.cursorPosition = &e.position;
   ++e.position;
-  return s.block[0];
+  return s.block[inBlock];
+}
+
+// pakGetc past its cursor: a binary loose file is the C library's byte, everything else is
+// the slow path. Out of line for the same reason.
+[[gnu::noinline]] int getcLooseOrSlow(int handle) {
+  if (static_cast<unsigned>(handle) < kPakSlots) {
+    const PakSlot& slot = pak.slots[handle];
+    if (slot.inUse && slot.loose && !slot.text) {
+      const int c = getc_unlocked(slot.loose);
+      if (c != EOF) return c;
+    }
+  }
+  return getcSlow(handle);
 }
 
 }  // namespace
@@ -209,6 +245,7 @@ int pakInit(const char* archiveName) {
 
 void pakExit() {
   auto& s = pak;
+  dropCursor();
   for (PakSlot& slot : s.slots) {
     if (slot.inUse && slot.loose) std::fclose(slot.loose);
     slot = PakSlot{};
@@ -222,6 +259,7 @@ void pakExit() {
 
 int pakOpen(const char* name, const char* mode) {
   auto& s = pak;
+  dropCursor();
   if (!name) return -1;
   const int handle = lowestFreeSlot();
   if (handle < 0) {
@@ -245,6 +283,7 @@ int pakOpen(const char* name, const char* mode) {
 }
 
 void pakClose(int handle) {
+  dropCursor();
   if (handle < 0 || handle >= kPakSlots) return;
   PakSlot& slot = pak.slots[handle];
   if (slot.inUse && slot.loose) std::fclose(slot.loose);
@@ -253,6 +292,7 @@ void pakClose(int handle) {
 
 std::size_t pakRead(void* buffer, std::size_t itemSize, std::size_t itemCount, int handle) {
   auto& s = pak;
+  dropCursor();
   const PakSlot& slot = openSlot(handle);
   if (slot.loose) return looseRead(buffer, itemSize, itemCount, slot);
   PakEntry& e = s.entries[slot.entry];
@@ -267,31 +307,21 @@ std::size_t pakRead(void* buffer, std::size_t itemSize, std::size_t itemCount, i
 }
 
 // The compressed stream reads whole files through here, one byte at a time: a run of bytes of
-// an entry costs one seek and read per block, and the common cases take no further call.
+// an entry costs one seek and read per block, and the bytes of a block take no further call.
 int pakGetc(int handle) {
   auto& s = pak;
-  if (static_cast<unsigned>(handle) < kPakSlots) {
-    const PakSlot& slot = s.slots[handle];
-    if (slot.inUse && slot.loose && !slot.text) {
-      const int c = getc_unlocked(slot.loose);
-      if (c != EOF) return c;
-    } else if (slot.inUse && !slot.loose) {
-      PakEntry& e = s.entries[static_cast<std::size_t>(slot.entry)];
-      const auto inBlock = static_cast<unsigned long long>(
-          static_cast<long long>(e.offset) + e.position - s.blockStart);
-      if (e.position < e.size && inBlock < s.blockLength) {
-        ++e.position;
-        return s.block[inBlock];
-      }
-    }
+  if (handle == s.cursorHandle && s.cursor != s.cursorEnd) {
+    ++*s.cursorPosition;
+    return *s.cursor++;
   }
-  return getcSlow(handle);
+  return getcLooseOrSlow(handle);
 }
 
 // A line of an entry ends at the entry's end at the latest, so it never takes bytes of the
 // data stored behind it. At or past the end the buffer is zeroed and the result is null.
 char* pakGets(char* buffer, int size, int handle) {
   auto& s = pak;
+  dropCursor();
   const PakSlot& slot = openSlot(handle);
   if (slot.loose) return looseGets(buffer, size, slot);
   if (size <= 0) return nullptr;
@@ -314,6 +344,7 @@ char* pakGets(char* buffer, int size, int handle) {
 
 int pakSeek(int handle, std::int32_t offset, int origin) {
   auto& s = pak;
+  dropCursor();
   const PakSlot& slot = openSlot(handle);
   if (slot.loose) {
     std::fseek(slot.loose, offset, origin);

@@ -45,7 +45,8 @@ std::size_t fillInput(unsigned char* buffer, std::size_t capacity) {
     buffer[0] = static_cast<unsigned char>(byte);
     return 1;
   }
-  for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<unsigned char>(getbyte());
+  const int handle = s.readHandle;  // one load, not one per byte behind the opaque call
+  for (std::size_t i = 0; i < n; ++i) buffer[i] = static_cast<unsigned char>(pakGetc(handle));
   s.inputLeft -= static_cast<std::uint32_t>(n);
   return n;
 }

@@ -163,6 +163,41 @@ TEST_F(PakTest, MixedReadsOfLargeEntriesDeliverTheStoredBytes) {
   EXPECT_TRUE(pakEof(b));
 }
 
+// Byte reads run ahead of the file position; every other operation that moves a position (or
+// hands the handle to another file) must be seen by the next pakGetc.
+TEST_F(PakTest, GetcFollowsEveryOtherWayOfMovingAPosition) {
+  openArchive({{"digits", "0123456789"}, {"lines", "ab\ncd\n"}, {"other", "XYZ"}});
+  struct Case {
+    const char* what;
+    int (*move)(int handle);  // returns the handle to go on reading
+    const char* expected;     // the bytes read after the move
+  } cases[] = {
+      {"seek from the start", [](int h) { pakSeek(h, 7, 0); return h; }, "789"},
+      {"seek back", [](int h) { pakSeek(h, -2, 1); return h; }, "012"},
+      {"seek to the end and back", [](int h) { pakSeek(h, 0, 2); pakSeek(h, -1, 1); return h; },
+       "9"},
+      {"read", [](int h) { char b[3]; pakRead(b, 3, 1, h); return h; }, "567"},
+      {"reopen resets", [](int h) { pakClose(pakOpen("digits", "rb")); return h; }, "012"},
+      {"handle reused", [](int h) { pakClose(h); return pakOpen("other", "rb"); }, "XYZ"},
+      {"archive reopened", [](int) { pakInit("zun.pak"); return pakOpen("other", "rb"); }, "XYZ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pakInit("zun.pak");
+    const int h = pakOpen("digits", "rb");
+    ASSERT_EQ(getcBytes(h, 2), "01");
+    const int next = c.move(h);
+    EXPECT_EQ(getcBytes(next, static_cast<int>(std::strlen(c.expected))), c.expected);
+  }
+  pakInit("zun.pak");
+  const int h = pakOpen("lines", "rb");
+  EXPECT_EQ(getcBytes(h, 1), "a");
+  char line[8];
+  EXPECT_STREQ(pakGets(line, sizeof line, h), "b\n");
+  EXPECT_EQ(getcBytes(h, 2), "cd");
+  EXPECT_EQ(pakTell(h), 5u);
+}
+
 TEST_F(PakTest, GetcDeliversEveryByteOfALooseFileThenEndsTheProgram) {
   pakInit("");
   writeFile("loose.bin", std::string("\x01\xfe\r\n", 4));
