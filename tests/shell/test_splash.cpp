@@ -107,6 +107,11 @@ TEST_F(SplashTest, TheWindowShowsTitleHeadingBarAndEachLoadingText) {
   EXPECT_EQ(w.bar->minimum(), 0.0f);
   EXPECT_EQ(w.bar->maximum(), 100.0f);
 
+  // openSplash gives the server a second to map the window; a loaded test machine may take
+  // longer, and only a mapped window can be painted.
+  for (int i = 0; i < 1000 && Fl::damage(); ++i) Fl::wait(0.01);
+  ASSERT_EQ(Fl::damage(), 0) << "the splash was never mapped";
+
   setProgressTotal(15);
   const char* scenes[] = {"SceneHelper", "SceneIntroBox", "SceneWater"};
   const float expectedBar[] = {0.0f, 6.0f, 13.0f};
