@@ -47,6 +47,7 @@ void openTestWindow(int width, int height) {
   static char name[] = "";
   static char* argv[] = {name, nullptr};
   setBatchMode(true);
-  ASSERT_TRUE(waitForDisplay()) << "no X display";
+  const DisplayHold hold = holdDisplay();
+  ASSERT_NE(hold.display, nullptr) << "no X display";
   openWindow(width, height, 32, false, &argc, argv);
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/display_hold.h"
+
 // Runs each test inside a new empty folder, removed afterwards, and resets the reporting state
 // with batch mode on, so fatal errors print to stderr and never open a box.
 class ScratchDirTest : public ::testing::Test {
@@ -27,5 +29,3 @@ void openTestWindow(int width = 64, int height = 64);
 // The X window title of the current GL drawable; empty when there is none.
 std::string currentWindowTitle();
 
-// True once the X display takes a connection; waits up to about 2 s.
-bool waitForDisplay();

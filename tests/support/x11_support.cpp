@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/display_hold.h"
+
 std::string currentWindowTitle() {
   Display* display = glXGetCurrentDisplay();
   char* title = nullptr;
@@ -16,15 +18,17 @@ std::string currentWindowTitle() {
   return text;
 }
 
-// A loaded X server now and then turns a new connection away; GLUT would end the test on the
-// spot, so the test first waits until the server takes connections again (up to about 2 s).
-bool waitForDisplay() {
+// A server turns a new connection away while it resets (which it does whenever its last client
+// has left), and GLUT would end the test on the spot. So the test waits until a connection is
+// taken (up to about 2 s) and holds it while GLUT connects, so the server cannot reset between.
+DisplayHold holdDisplay() {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (Display* display = XOpenDisplay(nullptr)) {
-      XCloseDisplay(display);
-      return true;
-    }
+    if (Display* display = XOpenDisplay(nullptr)) return DisplayHold(display);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  return DisplayHold(nullptr);
+}
+
+DisplayHold::~DisplayHold() {
+  if (display) XCloseDisplay(static_cast<Display*>(display));
 }
