@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <cstdlib>
 #include <string>
 
 #include "scenes/scene_helper_textures.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/shell/x11_key_events.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -145,4 +151,33 @@ TEST_F(PlayerStartupTest, SceneHelperIsConstructedFirstAndTheProjectCallsIt) {
   EXPECT_EQ(play(""), 255);
   EXPECT_NE(errors.find("Error: Texture data\\zun03.bmp not found"), std::string::npos)
       << errors;
+}
+
+TEST_F(PlayerStartupTest, EscapeInTheWindowEndsTheShowWithZeroBeforeItsEnd) {
+  writeLights();
+  const std::string zun = std::string(ZUN_BINARY_DIR) + "/zun";
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A size no other test uses, so the key goes to this player's window only.
+    execl(zun.c_str(), "zun", "--batch", "--windowed", "--no-sound", "--mode", "322x238:32",
+          "--data", dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const bool sent = sendEscapeToWindow("Zun by Vantrel", 322, 238, 8000);
+  int status = 0;
+  pid_t ended = 0;
+  // The project lasts 10 s; the Escape must end it well before that.
+  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() - started < std::chrono::seconds(9))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(sent) << "the player's window never appeared";
+  ASSERT_EQ(ended, pid) << "Escape did not end the show";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -4,3 +4,7 @@
 class Fl_Window;
 
 void sendReturnKey(Fl_Window* window);
+
+// Waits (up to timeoutMs) for a mapped top-level window with this title and size, then sends it
+// the Escape key. False when no such window appeared in time.
+bool sendEscapeToWindow(const char* title, int width, int height, int timeoutMs);
