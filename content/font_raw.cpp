@@ -6,19 +6,17 @@
 
 namespace {
 
-// DejaVu Sans Mono Bold at 10 pixels: capitals 7 rows high, one row left for descenders;
-// a low threshold keeps the strokes two pixels wide where the outline covers them.
+// DejaVu Sans Mono at 10 pixels, hinted to whole pixels: capitals 7 rows high on rows 0 to 6,
+// row 7 left for descenders.
 constexpr int kGlyphPixelHeight = 10;
-constexpr int kGlyphBaseline = 6;
-constexpr int kGlyphThreshold = 96;
+constexpr int kGlyphBaseline = 7;
 
 }  // namespace
 
 Bytes makeRawFont() {
   Bytes out(kRawFontBytes, 0);
   for (int code = 33; code < 127; ++code) {
-    Grey cell = setCharacterCell(static_cast<unsigned char>(code), kGlyphPixelHeight,
-                                 kGlyphBaseline, kGlyphThreshold);
+    Grey cell = setCharacterCell(static_cast<unsigned char>(code), kGlyphPixelHeight, kGlyphBaseline);
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
         if (!cell.at(x, y)) continue;

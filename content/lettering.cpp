@@ -75,7 +75,7 @@ const char* typefacePath(Typeface face) {
       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
       "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf",
       "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
   };
   return paths[static_cast<int>(face)];
 }
@@ -108,11 +108,12 @@ int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, 
   return 4;
 }
 
-Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline, int threshold) {
+Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline) {
   FT_Face f = faceFor(Typeface::Mono);
   setSize(f, pixelHeight);
   Grey cell(8, 8);
-  if (FT_Load_Char(f, code, FT_LOAD_RENDER)) return cell;
+  // The hinter's own one-bit rendering: strokes land on whole pixels, crisp at this size.
+  if (FT_Load_Char(f, code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return cell;
   FT_GlyphSlot g = f->glyph;
   const FT_Bitmap& b = g->bitmap;
   int left = (8 - static_cast<int>(b.width)) / 2;
@@ -121,7 +122,8 @@ Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline, int thr
       int x = left + static_cast<int>(col);
       int y = baseline - g->bitmap_top + static_cast<int>(row);
       if (x < 0 || y < 0 || x >= 8 || y >= 8) continue;
-      if (b.buffer[row * static_cast<unsigned>(b.pitch) + col] >= threshold) cell.at(x, y) = 255;
+      const unsigned char bits = b.buffer[row * static_cast<unsigned>(b.pitch) + col / 8];
+      if (bits & (0x80u >> (col % 8))) cell.at(x, y) = 255;
     }
   return cell;
 }

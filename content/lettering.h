@@ -23,5 +23,5 @@ int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, 
 const char* typefacePath(Typeface face);
 
 // One character of the monospaced face in an 8 x 8 cell, for the raw font: its base line on
-// row `baseline`, lit (255) where the coverage reaches `threshold`.
-Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline, int threshold);
+// row `baseline`, its pixels lit (255) or off.
+Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline);
