@@ -123,7 +123,11 @@ Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline) {
       int y = baseline - g->bitmap_top + static_cast<int>(row);
       if (x < 0 || y < 0 || x >= 8 || y >= 8) continue;
       const unsigned char bits = b.buffer[row * static_cast<unsigned>(b.pitch) + col / 8];
-      if (bits & (0x80u >> (col % 8))) cell.at(x, y) = 255;
+      if (!(bits & (0x80u >> (col % 8)))) continue;
+      cell.at(x, y) = 255;
+      // Marks one or two pixels wide (. : , ; ' ! |) are doubled to the right, or the texture's
+      // filtering would all but wash them out.
+      if (b.width <= 2 && x + 1 < 8) cell.at(x + 1, y) = 255;
     }
   return cell;
 }
