@@ -48,11 +48,16 @@ Window findMappedWindow(Display* display, const char* title, int width, int heig
   return found;
 }
 
+// Other tests open and close windows on the same server meanwhile: a window that vanishes
+// between the tree query and a look at it is simply skipped, not an error that ends the test.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 bool sendEscapeToWindow(const char* title, int width, int height, int timeoutMs) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
+  const auto previousHandler = XSetErrorHandler(ignoreXError);
   Window window = 0;
   for (int waited = 0; !window && waited < timeoutMs; waited += 20) {
     window = findMappedWindow(display, title, width, height);
@@ -72,5 +77,6 @@ bool sendEscapeToWindow(const char* title, int width, int height, int timeoutMs)
     XSync(display, False);
   }
   XCloseDisplay(display);
+  XSetErrorHandler(previousHandler);
   return window != 0;
 }
