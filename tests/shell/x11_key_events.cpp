@@ -10,19 +10,26 @@
 
 #include "tests/shell/x11_key_events.h"
 
-void sendReturnKey(Fl_Window* window) {
+namespace {
+
+// A press and a release of the key, as a keyboard sends them to the window.
+void sendKey(Display* display, Window window, KeySym key) {
   XEvent event{};
-  event.xkey.display = fl_display;
-  event.xkey.window = fl_xid(window);
-  event.xkey.root = RootWindow(fl_display, fl_screen);
+  event.xkey.display = display;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(display);
   event.xkey.same_screen = True;
-  event.xkey.keycode = XKeysymToKeycode(fl_display, XK_Return);
+  event.xkey.keycode = XKeysymToKeycode(display, key);
   event.xkey.type = KeyPress;
-  XSendEvent(fl_display, event.xkey.window, True, KeyPressMask, &event);
+  XSendEvent(display, window, True, KeyPressMask, &event);
   event.xkey.type = KeyRelease;
-  XSendEvent(fl_display, event.xkey.window, True, KeyReleaseMask, &event);
-  XFlush(fl_display);
+  XSendEvent(display, window, True, KeyReleaseMask, &event);
+  XSync(display, False);
 }
+
+}  // namespace
+
+void sendReturnKey(Fl_Window* window) { sendKey(fl_display, fl_xid(window), XK_Return); }
 
 namespace {
 
@@ -63,19 +70,7 @@ bool sendEscapeToWindow(const char* title, int width, int height, int timeoutMs)
     window = findMappedWindow(display, title, width, height);
     if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (window) {
-    XEvent event{};
-    event.xkey.display = display;
-    event.xkey.window = window;
-    event.xkey.root = DefaultRootWindow(display);
-    event.xkey.same_screen = True;
-    event.xkey.keycode = XKeysymToKeycode(display, XK_Escape);
-    event.xkey.type = KeyPress;
-    XSendEvent(display, window, True, KeyPressMask, &event);
-    event.xkey.type = KeyRelease;
-    XSendEvent(display, window, True, KeyReleaseMask, &event);
-    XSync(display, False);
-  }
+  if (window) sendKey(display, window, XK_Escape);
   XCloseDisplay(display);
   XSetErrorHandler(previousHandler);
   return window != 0;
