@@ -2,6 +2,7 @@
 
 #include "render/light.h"
 #include "shell/report.h"
+#include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"
 
@@ -10,13 +11,7 @@ using LightTest = ScratchDirTest;
 namespace {
 
 Animation positionTrack(const Vector& from, const Vector& to) {
-  Animation track;
-  track.type = kTrackPosition;
-  track.allocKeys(2);
-  track.insertKey(0, from.x, from.y, from.z);
-  track.insertKey(10, to.x, to.y, to.z);
-  track.length = 10;
-  return track;
+  return twoKeyTrack(kTrackPosition, from, to);
 }
 
 // A point: w stays 1.

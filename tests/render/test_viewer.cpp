@@ -5,6 +5,7 @@
 
 #include "render/viewer.h"
 #include "shell/report.h"
+#include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"
 
@@ -13,16 +14,6 @@ using ViewerTest = ScratchDirTest;
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-
-Animation track(std::uint8_t type, const Vector& from, const Vector& to) {
-  Animation t;
-  t.type = type;
-  t.allocKeys(2);
-  t.insertKey(0, from.x, from.y, from.z);
-  t.insertKey(10, to.x, to.y, to.z);
-  t.length = 10;
-  return t;
-}
 
 }  // namespace
 
@@ -76,8 +67,8 @@ TEST_F(ViewerTest, RollTurnsThePictureButNotTheBillboardVectors) {
 
 TEST_F(ViewerTest, TracksDriveCameraAndTargetOnlyWhilePresent) {
   Viewer viewer;
-  viewer.setPositionTrack(track(kTrackPosition, Vector(0, 0, 10), Vector(0, 0, 20)));
-  viewer.setTargetTrack(track(kTrackPosition, Vector(0, 0, 0), Vector(5, 0, 0)));
+  viewer.setPositionTrack(twoKeyTrack(kTrackPosition, Vector(0, 0, 10), Vector(0, 0, 20)));
+  viewer.setTargetTrack(twoKeyTrack(kTrackPosition, Vector(0, 0, 0), Vector(5, 0, 0)));
   viewer.setPlayMode(2, 0);
   EXPECT_EQ(viewer.positionTrack->duration, 2.0f);
   viewer.computeViewMatrix(1);
@@ -92,8 +83,8 @@ TEST_F(ViewerTest, TracksDriveCameraAndTargetOnlyWhilePresent) {
 
 TEST_F(ViewerTest, WrongOrDuplicatedTracksAreFatal) {
   auto exits = ::testing::ExitedWithCode(255);
-  Animation position = track(kTrackPosition, Vector(), Vector(1, 0, 0));
-  Animation rotation = track(kTrackRotation, Vector(0, 0, 1), Vector(0, 0, 1));
+  Animation position = twoKeyTrack(kTrackPosition, Vector(), Vector(1, 0, 0));
+  Animation rotation = twoKeyTrack(kTrackRotation, Vector(0, 0, 1), Vector(0, 0, 1));
   EXPECT_EXIT(Viewer().setPositionTrack(rotation), exits, "Viewer supports only position keys");
   EXPECT_EXIT(Viewer().setTargetTrack(rotation), exits, "Viewer supports only position keys");
   EXPECT_EXIT(
@@ -117,7 +108,7 @@ TEST_F(ViewerTest, DestructionLogsTheViewerThenItsTracks) {
   ASSERT_EQ(viewers.size(), 2u);
   EXPECT_EQ(viewers[1]->fov, 90.0f);
   EXPECT_EQ(viewers[1]->farPlane, 1.0e6f);
-  viewers[0]->setTargetTrack(track(kTrackPosition, Vector(), Vector(1, 0, 0)));
+  viewers[0]->setTargetTrack(twoKeyTrack(kTrackPosition, Vector(), Vector(1, 0, 0)));
   setShowStats(true);
   viewers[0].reset();
   EXPECT_EQ(readFile("Demo.log"), "  destroying viewer\n    destroying anim\n");
