@@ -1,0 +1,138 @@
+#pragma once
+// Small scenes built in code for the renderer, particle and volumetric light tests: flat squares,
+// viewers and lights, a demo clock the test steps by hand, and pixel and state read-back.
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "assets/demo_clock.h"
+#include "platform/timer.h"
+#include "render/light.h"
+#include "render/viewer.h"
+#include "scene/mesh.h"
+#include "scene/scene.h"
+#include "tests/support/test_support.h"
+
+namespace render_test {
+
+struct Colour {
+  float r = 0, g = 0, b = 0;
+};
+
+// Two triangles facing +z (counter-clockwise seen from +z): x and y from lo to hi at depth z.
+inline std::unique_ptr<Mesh> square(const char* name, float x0, float y0, float x1, float y1,
+                                    float z, Colour c) {
+  auto mesh = std::make_unique<Mesh>();
+  mesh->setName(name);
+  const float corners[4][4] = {{x0, y0, 0, 0}, {x1, y0, 1, 0}, {x1, y1, 1, 1}, {x0, y1, 0, 1}};
+  for (const auto& corner : corners) {
+    Vertex v;
+    v.position = Vector(corner[0], corner[1], z);
+    v.normal = Vector(0, 0, 1);
+    v.u = corner[2];
+    v.v = corner[3];
+    mesh->vertices.push_back(v);
+  }
+  const std::uint32_t faces[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const auto& corners3 : faces) {
+    Face f;
+    for (int k = 0; k < 3; ++k) f.vertexIndices[k] = corners3[k];
+    mesh->faces.push_back(f);
+  }
+  mesh->buildArrays();
+  mesh->diffuse[0] = c.r;
+  mesh->diffuse[1] = c.g;
+  mesh->diffuse[2] = c.b;
+  return mesh;
+}
+
+inline Mesh& addMesh(Scene& scene, std::unique_ptr<Mesh> mesh) {
+  if (!scene.meshes) scene.meshes.emplace();
+  scene.meshes->push_back(std::move(mesh));
+  return *scene.meshes->back();
+}
+
+// fov 120 makes the vertical angle 90 degrees: at distance d the view spans -d to d.
+inline Viewer& addViewer(Scene& scene, const Vector& position, const Vector& target,
+                         float fov = 120.0f) {
+  if (!scene.viewers) scene.viewers.emplace();
+  scene.viewers->push_back(std::make_unique<Viewer>());
+  Viewer& viewer = *scene.viewers->back();
+  viewer.position = position;
+  viewer.target = target;
+  viewer.fov = fov;
+  return viewer;
+}
+
+inline Light& addLight(Scene& scene, Light* light) {
+  if (!scene.lights) scene.lights.emplace();
+  scene.lights->emplace_back(light);
+  return *scene.lights->back();
+}
+
+// The demo clock in timer mode, driven by a millisecond counter the test sets.
+struct TestClock {
+  static inline std::uint32_t milliseconds = 0;
+  static std::uint32_t now() { return milliseconds; }
+  TestClock() {
+    milliseconds = 0;
+    setTimeSource(now);
+    clockReset();
+    clockStart();
+  }
+  ~TestClock() {
+    setTimeSource(nullptr);
+    clockReset();
+  }
+  // One frame at demo time ms / 1000.
+  void frameAt(std::uint32_t ms) {
+    milliseconds = ms;
+    clockUpdate();
+  }
+};
+
+struct Pixel {
+  int r = 0, g = 0, b = 0;
+};
+
+inline Pixel pixelAt(int x, int y) {
+  unsigned char rgba[4] = {};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return {rgba[0], rgba[1], rgba[2]};
+}
+
+inline std::string show(const Pixel& p) {
+  return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
+}
+
+inline void expectPixel(int x, int y, int r, int g, int b, int tolerance = 3) {
+  const Pixel p = pixelAt(x, y);
+  EXPECT_TRUE(std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+              std::abs(p.b - b) <= tolerance)
+      << "pixel " << x << "," << y << " is " << show(p) << ", expected " << r << "," << g << ","
+      << b;
+}
+
+inline GLint integerState(GLenum name) {
+  GLint value = 0;
+  glGetIntegerv(name, &value);
+  return value;
+}
+
+inline bool booleanState(GLenum name) {
+  GLboolean value = GL_FALSE;
+  glGetBooleanv(name, &value);
+  return value == GL_TRUE;
+}
+
+inline void clearScreen(float r = 0, float g = 0, float b = 0) {
+  glClearColor(r, g, b, 0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace render_test
