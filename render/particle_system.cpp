@@ -20,9 +20,7 @@ struct ParticleState {
 ParticleState particleState;
 
 // One draw of the generator spread over [-v, v).
-float randomSpread(float v) {
-  return static_cast<float>(demoRand() % 10000 - 5000) / 5000.0f * v;
-}
+float randomSpread(float v) { return static_cast<float>(demoRand() % 10000 - 5000) / 5000.0f * v; }
 
 // Three draws, the first for z.
 Vector randomVector(float v) {
@@ -106,8 +104,8 @@ void ParticleSystem::emitParticles(int count, float time) {
   liveCount += count;
 }
 
-void ParticleSystem::drawParticles(const Vector& down, const Vector& right,
-                                   std::uint8_t lighting, float time, float fade) {
+void ParticleSystem::drawParticles(const Vector& down, const Vector& right, std::uint8_t lighting,
+                                   float time, float fade) {
   glMatrixMode(GL_MODELVIEW);
   for (const Particle& p : particles) {
     if (!p.live) continue;

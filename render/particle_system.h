@@ -19,11 +19,11 @@ struct Particle {
   Vector velocity;         // units per second
   Vector position;         // world space
   Object3D* shape = nullptr;
-  Vector axis;               // unit rotation axis (mesh shapes)
-  float angle = 0.0f;        // radians (mesh shapes)
-  float spin = 0.0f;         // radians per second (mesh shapes)
-  std::uint8_t live = 0;     // non-zero while the particle lives
-  float alpha = 0.0f;        // clamped to [0, 1] only when drawn
+  Vector axis;            // unit rotation axis (mesh shapes)
+  float angle = 0.0f;     // radians (mesh shapes)
+  float spin = 0.0f;      // radians per second (mesh shapes)
+  std::uint8_t live = 0;  // non-zero while the particle lives
+  float alpha = 0.0f;     // clamped to [0, 1] only when drawn
 };
 
 struct ParticleSystem : Object3D {

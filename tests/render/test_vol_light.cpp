@@ -49,7 +49,8 @@ void aimDown(VolLight& light) {
 TEST_F(VolLightTest, ZigZagPathStartsDownwardsAndVisitsEveryVertexOnce) {
   using Path = std::vector<std::pair<unsigned, unsigned>>;
   EXPECT_EQ(pathOf(2), (Path{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
-  EXPECT_EQ(pathOf(3), (Path{{0, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 1}, {2, 0}, {2, 1}, {1, 2}, {2, 2}}));
+  EXPECT_EQ(pathOf(3),
+            (Path{{0, 0}, {1, 0}, {0, 1}, {0, 2}, {1, 1}, {2, 0}, {2, 1}, {1, 2}, {2, 2}}));
   const Path path = pathOf(32);
   ASSERT_EQ(path.size(), 1024u);
   EXPECT_EQ(std::set(path.begin(), path.end()).size(), 1024u);
@@ -86,9 +87,9 @@ TEST_F(VolLightTest, BeamMeshIsAFanFromTheApex) {
 
 TEST_F(VolLightTest, ResolutionBelowTwoIsFatal) {
   for (std::uint32_t n : {0u, 1u})
-    EXPECT_EXIT(VolLight light(n, "Spot01"), ::testing::ExitedWithCode(255),
-                "VolLight Spot01: depth map resolution " + std::to_string(n) +
-                    ", at least 2 needed");
+    EXPECT_EXIT(
+        VolLight light(n, "Spot01"), ::testing::ExitedWithCode(255),
+        "VolLight Spot01: depth map resolution " + std::to_string(n) + ", at least 2 needed");
 }
 
 TEST_F(VolLightTest, NothingInTheConePutsTheGridOnTheFarSquare) {
@@ -238,7 +239,7 @@ TEST_F(VolLightGLTest, BeamsAreDrawnAdditivelyWhereTheConeIsOpen) {
   const Pixel inside = pixelAt(kSide / 2, kSide / 2);
   EXPECT_GT(inside.r, 51 + 20) << show(inside);
   EXPECT_EQ(inside.r, inside.b);
-  expectPixel(kSide / 2, kSide - 2, 51, 51, 51);  // above the cone: the grey stays
+  expectPixel(kSide / 2, kSide - 2, 51, 51, 51);        // above the cone: the grey stays
   EXPECT_EQ(integerState(GL_BLEND_SRC), GL_SRC_ALPHA);  // restored after the additive beams
   EXPECT_EQ(integerState(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
 }
