@@ -90,29 +90,17 @@ struct SkyCorner {
 // Top, bottom, north, west, south, east. A face lies 10 from the viewer and its edges reach
 // 10.1, so neighbouring faces overlap.
 constexpr SkyCorner kSkyFaces[kSkyBoxFaces][4] = {
-    {{0, 1, -10.1f, 10, -10.1f},
-     {0, 0, 10.1f, 10, -10.1f},
-     {1, 0, 10.1f, 10, 10.1f},
+    {{0, 1, -10.1f, 10, -10.1f}, {0, 0, 10.1f, 10, -10.1f}, {1, 0, 10.1f, 10, 10.1f},
      {1, 1, -10.1f, 10, 10.1f}},
-    {{0, 0, -10.1f, -10, -10.1f},
-     {0, 1, 10.1f, -10, -10.1f},
-     {1, 1, 10.1f, -10, 10.1f},
+    {{0, 0, -10.1f, -10, -10.1f}, {0, 1, 10.1f, -10, -10.1f}, {1, 1, 10.1f, -10, 10.1f},
      {1, 0, -10.1f, -10, 10.1f}},
-    {{1, 0, -10.1f, -10.1f, 10},
-     {0, 0, 10.1f, -10.1f, 10},
-     {0, 1, 10.1f, 10.1f, 10},
+    {{1, 0, -10.1f, -10.1f, 10}, {0, 0, 10.1f, -10.1f, 10}, {0, 1, 10.1f, 10.1f, 10},
      {1, 1, -10.1f, 10.1f, 10}},
-    {{1, 0, -10, -10.1f, -10.1f},
-     {0, 0, -10, -10.1f, 10.1f},
-     {0, 1, -10, 10.1f, 10.1f},
+    {{1, 0, -10, -10.1f, -10.1f}, {0, 0, -10, -10.1f, 10.1f}, {0, 1, -10, 10.1f, 10.1f},
      {1, 1, -10, 10.1f, -10.1f}},
-    {{0, 0, -10.1f, -10.1f, -10},
-     {1, 0, 10.1f, -10.1f, -10},
-     {1, 1, 10.1f, 10.1f, -10},
+    {{0, 0, -10.1f, -10.1f, -10}, {1, 0, 10.1f, -10.1f, -10}, {1, 1, 10.1f, 10.1f, -10},
      {0, 1, -10.1f, 10.1f, -10}},
-    {{1, 0, 10, -10.1f, 10.1f},
-     {0, 0, 10, -10.1f, -10.1f},
-     {0, 1, 10, 10.1f, -10.1f},
+    {{1, 0, 10, -10.1f, 10.1f}, {0, 0, 10, -10.1f, -10.1f}, {0, 1, 10, 10.1f, -10.1f},
      {1, 1, 10, 10.1f, 10.1f}},
 };
 
@@ -212,7 +200,8 @@ void renderScene(Scene& scene, float time) {
 
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(viewer.fov * 0.75f, windowWidth() / windowHeight(), kNearPlane, viewer.farPlane);
+  gluPerspective(viewer.fov * 0.75f, windowWidth() / windowHeight(), kNearPlane,
+                 viewer.farPlane);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   if (scene.viewers) {

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,9 +13,12 @@
 #include "assets/demo_clock.h"
 #include "platform/timer.h"
 #include "render/light.h"
+#include "render/texture.h"
 #include "render/viewer.h"
+#include "render/vol_light.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
+#include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace render_test {
@@ -73,6 +77,43 @@ inline Light& addLight(Scene& scene, Light* light) {
   scene.lights->emplace_back(light);
   return *scene.lights->back();
 }
+
+// Three scenes seen from (0, 0, 10) that end on different state: "flares" draws a normal and a
+// ball flare last (additive blending, then the alpha test on), "plain" has no lights and draws a
+// one-sided, sphere-mapped mesh without depth writes last (culling and texture coordinate
+// generation on), "beams" has a volumetric light (its depth pass masks colour writes). Writes the
+// texture files it needs into the working folder.
+struct StatefulScenes {
+  Scene flares, plain, beams;
+
+  StatefulScenes() {
+    for (const char* name : {"flare_normal", "flare_vectorball", "shiny"})
+      writeFile(std::string("data/") + name + ".bmp", bmp24(TestImage(8, 8, Rgb{255, 255, 255})));
+    flares.setName("flares");
+    addViewer(flares, Vector(0, 0, 10), Vector(0, 0, 0));
+    addMesh(flares, square("additive", -5, -5, 5, 5, 0, {1, 1, 1})).renderPass = 1;
+    addLight(flares, new Light).active = 1;
+    addLight(flares, new Light).flareType = kFlareBall;
+    flares.computeActiveLights();
+
+    plain.setName("plain");
+    addViewer(plain, Vector(0, 0, 10), Vector(0, 0, 0));
+    Mesh& shiny = addMesh(plain, square("shiny", -5, -5, 5, 5, 0, {1, 1, 1}));
+    shiny.renderPass = 3;
+    shiny.sphereMap = 1;
+    shiny.texture = getTexture("data\\shiny", 1);
+
+    beams.setName("beams");
+    addViewer(beams, Vector(0, 0, 10), Vector(0, 0, 0));
+    addMesh(beams, square("wall", -5, -5, 5, 5, 0, {1, 1, 1}));
+    auto* beam = new VolLight(4);
+    beam->direction = Vector(0, 0, -1);
+    beam->range = 100;
+    addLight(beams, beam);
+  }
+
+  std::array<Scene*, 3> all() { return {&flares, &plain, &beams}; }
+};
 
 // The demo clock in timer mode, driven by a millisecond counter the test sets.
 struct TestClock {

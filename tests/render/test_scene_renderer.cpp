@@ -43,10 +43,6 @@ class SceneRendererTest : public ScratchDirTest {
   Viewer& lookAtOrigin(Scene& scene) { return addViewer(scene, Vector(0, 0, 10), Vector(0, 0, 0)); }
 };
 
-void writeSolidBmp(const char* path, Rgb colour) {
-  writeFile(path, bmp24(TestImage(8, 8, colour)));
-}
-
 GLfloat lightValue(int slot, GLenum name, int index = 0) {
   GLfloat values[4] = {};
   glGetLightfv(GL_LIGHT0 + slot, name, values);
@@ -364,44 +360,18 @@ void expectStateLeftBehind() {
 }  // namespace
 
 TEST_F(SceneRendererTest, StateLeftBehindIsTheDocumentedOne) {
-  writeSolidBmp("data/flare_normal.bmp", {255, 255, 255});
-  writeSolidBmp("data/flare_vectorball.bmp", {255, 255, 255});
-  writeSolidBmp("data/shiny.bmp", {255, 255, 255});
-  // With flares last: a ball flare leaves the alpha test on, a normal one additive blending.
-  Scene flares;
-  lookAtOrigin(flares);
-  addMesh(flares, square("additive", -5, -5, 5, 5, 0, {1, 1, 1})).renderPass = 1;
-  addLight(flares, new Light).active = 1;
-  addLight(flares, new Light).flareType = kFlareBall;
-  flares.computeActiveLights();
-  // Without lights: a one-sided, sphere-mapped mesh without depth writes is drawn last.
-  Scene plain;
-  lookAtOrigin(plain);
-  Mesh& shiny = addMesh(plain, square("shiny", -5, -5, 5, 5, 0, {1, 1, 1}));
-  shiny.renderPass = 3;
-  shiny.sphereMap = 1;
-  shiny.texture = getTexture("data\\shiny", 1);
-  // With a volumetric light, whose depth pass masks colour writes.
-  Scene beams;
-  lookAtOrigin(beams);
-  addMesh(beams, square("wall", -5, -5, 5, 5, 0, {1, 1, 1}));
-  auto* beam = new VolLight(4);
-  beam->direction = Vector(0, 0, -1);
-  beam->range = 100;
-  addLight(beams, beam);
-
-  for (Scene* scene : {&flares, &plain, &beams}) {
+  StatefulScenes scenes;
+  for (Scene* scene : scenes.all()) {
     glEnable(GL_FOG);
     glEnable(GL_STENCIL_TEST);
     glMatrixMode(GL_MODELVIEW);
     renderScene(*scene, 0);
-    SCOPED_TRACE(scene == &flares ? "flares" : scene == &plain ? "plain" : "beams");
+    SCOPED_TRACE(scene->name);
     expectStateLeftBehind();
   }
 }
 
-// ---- a lit, textured, animated scene at two times
-// ------------------------------------------------
+// ---- a lit, textured, animated scene at two times ---------------------------------------------
 
 namespace {
 
