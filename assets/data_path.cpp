@@ -5,8 +5,8 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/report.h"
-#include "shell/text.h"
+#include "base/report.h"
+#include "base/text.h"
 
 namespace fs = std::filesystem;
 

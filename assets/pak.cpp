@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assets/data_path.h"
-#include "shell/report.h"
-#include "shell/text.h"
+#include "base/report.h"
+#include "base/text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "assets/data_path.h"
 #include "assets/pak.h"
 #include "assets/zip_codec.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "timeline/parameter.h"
-#include "timeline/spline.h"
+#include "base/spline.h"
 
 namespace {
 

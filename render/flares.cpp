@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "render/light.h"
-#include "render/texture.h"
+#include "scene/light.h"
+#include "texture/texture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "assets/demo_clock.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/window.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "render/texture.h"
-#include "render/viewer.h"
+#include "texture/texture.h"
+#include "scene/viewer.h"
 #include "scene/mesh.h"
-#include "shell/report.h"
-#include "shell/text.h"
+#include "base/report.h"
+#include "base/text.h"
 
 Scene::Scene() = default;
 

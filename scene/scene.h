@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/light.h"
+#include "scene/light.h"
 
 struct Scene;
 struct Mesh;

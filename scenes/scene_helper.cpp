@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "scenes/scene_helper_textures.h"
 #include "shell/frame_loop.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "shell/splash.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "timeline/part_dispatcher.h"

@@ -12,7 +12,7 @@
 
 #include "platform/display_modes.h"
 #include "platform/fltk_display.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/title.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/fltk_display.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/title.h"
 
 namespace {

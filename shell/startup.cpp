@@ -8,10 +8,10 @@
 
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "scenes/scene_helper.h"
 #include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/setup_choices.h"
 #include "shell/setup_dialog.h"
 #include "shell/splash.h"

@@ -6,9 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/window.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/title.h"
 
 namespace {

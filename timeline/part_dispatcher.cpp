@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 Part::~Part() {
   demoLog("  destroying part %s\n", name);

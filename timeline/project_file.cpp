@@ -8,9 +8,9 @@
 #include "assets/pak.h"
 #include "assets/sound.h"
 #include "scenes/scene_catalog.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/splash.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace {
 

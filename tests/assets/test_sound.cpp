@@ -10,7 +10,7 @@
 #include "assets/pak.h"
 #include "assets/sound.h"
 #include "platform/timer.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/assets/archive_builder.h"
 #include "tests/support/test_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "assets/pak.h"
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "tests/content/show_tree.h"
 #include "tests/support/test_support.h"
 

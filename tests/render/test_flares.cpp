@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "render/light.h"
-#include "render/texture.h"
+#include "scene/light.h"
+#include "texture/texture.h"
 #include "tests/support/test_support.h"
 
 namespace {

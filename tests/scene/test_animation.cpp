@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "scene/animation.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 

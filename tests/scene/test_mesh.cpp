@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "scene/mesh.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"
 

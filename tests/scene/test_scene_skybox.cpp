@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "scene/scene.h"
 #include "tests/support/test_support.h"
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_helper_textures.h"
 #include "shell/frame_loop.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "shell/splash.h"
-#include "shell/text.h"
+#include "base/text.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "assets/pak.h"
-#include "render/texture.h"
-#include "shell/report.h"
+#include "texture/texture.h"
+#include "base/report.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "tests/support/picture_fixtures.h"

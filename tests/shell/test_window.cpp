@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/window.h"
 #include "tests/support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/support/test_support.h"
 #include "timeline/part_dispatcher.h"
 

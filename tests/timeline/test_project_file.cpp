@@ -9,7 +9,7 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/splash.h"
 #include "scenes/scene_catalog.h"
 #include "scenes/scene_helper.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "render/texture.h"
-#include "tests/render/texture_test_support.h"
+#include "texture/texture.h"
+#include "tests/texture/texture_test_support.h"
 
 namespace {
 

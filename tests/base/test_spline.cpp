@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
-#include "timeline/spline.h"
+#include "base/spline.h"
 
 using SplineTest = ScratchDirTest;
 

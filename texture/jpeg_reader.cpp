@@ -2,7 +2,7 @@
 // into the picture's buffer, widened in place to RGBA.
 
 #include "platform/jpeg_layer.h"
-#include "render/picture.h"
+#include "texture/picture.h"
 
 namespace {
 

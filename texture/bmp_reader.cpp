@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "render/picture.h"
-#include "shell/byte_cursor.h"
+#include "texture/picture.h"
+#include "base/byte_cursor.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assets/pak.h"
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 

@@ -1,9 +1,9 @@
-#include "render/viewer.h"
+#include "scene/viewer.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

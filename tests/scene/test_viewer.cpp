@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "render/viewer.h"
-#include "shell/report.h"
+#include "scene/viewer.h"
+#include "base/report.h"
 #include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/random.h"
+#include "base/random.h"
 
 TEST(DemoRand, FollowsTheSequenceFromSeedOne) {
   demoRandReset();

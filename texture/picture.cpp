@@ -1,4 +1,4 @@
-#include "render/picture.h"
+#include "texture/picture.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/picture.h"
+#include "texture/picture.h"
 
 constexpr int kTextureFileSize = 64;  // file names: 63 characters and a NUL
 

@@ -1,8 +1,8 @@
-#include "timeline/spline.h"
+#include "base/spline.h"
 
 #include <vector>
 
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

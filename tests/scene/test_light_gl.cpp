@@ -1,7 +1,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "render/light.h"
+#include "scene/light.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "render/light.h"
+#include "scene/light.h"
 
 #include <GL/gl.h>
 
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/texture_file.h"
+#include "texture/texture_file.h"
 
 #include <cstdio>
 #include <cstring>

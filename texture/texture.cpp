@@ -1,4 +1,4 @@
-#include "render/texture.h"
+#include "texture/texture.h"
 
 #include <GL/gl.h>
 
@@ -7,11 +7,11 @@
 #include <cstring>
 #include <utility>
 
-#include "render/texture_file.h"
-#include "shell/byte_cursor.h"
-#include "shell/random.h"
-#include "shell/report.h"
-#include "shell/text.h"
+#include "texture/texture_file.h"
+#include "base/byte_cursor.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "base/text.h"
 
 namespace {
 

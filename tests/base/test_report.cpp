@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;

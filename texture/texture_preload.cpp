@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "assets/pak.h"
-#include "render/texture.h"
-#include "shell/report.h"
+#include "texture/texture.h"
+#include "base/report.h"
 
 namespace {
 
