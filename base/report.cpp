@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/message_box.h"
-
 namespace {
 
 struct ReportState {
@@ -13,16 +11,17 @@ struct ReportState {
   bool firstLog = true;      // the first message of a run empties the log
   bool batch = false;
   bool errorEntered = false;  // a fatal error is being reported; never recurse
+  ReportBox box = nullptr;
 };
 
 ReportState report;
 
 constexpr const char* kLogName = "Demo.log";
 
-void present(MessageBoxKind kind, const char* text) {
-  std::fprintf(stderr, "%s: %s\n", kind == MessageBoxKind::error ? "Error" : "Warning", text);
+void present(ReportKind kind, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", kind == ReportKind::error ? "Error" : "Warning", text);
   std::fflush(stderr);
-  if (!report.batch) showMessageBox(kind, text);
+  if (!report.batch && report.box) report.box(kind, text);
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ void demoError(const char* format, ...) {
     std::_Exit(kErrorExitCode);
   }
   s.errorEntered = true;
-  present(MessageBoxKind::error, text);
+  present(ReportKind::error, text);
   std::exit(kErrorExitCode);
 }
 
@@ -64,9 +63,10 @@ void demoWarning(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  present(MessageBoxKind::warning, text);
+  present(ReportKind::warning, text);
 }
 
+void setReportBox(ReportBox box) { report.box = box; }
 void setShowStats(bool flag) { report.showStats = flag; }
 bool showStats() { return report.showStats; }
 void setBatchMode(bool batch) { report.batch = batch; }

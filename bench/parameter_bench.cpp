@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "timeline/parameter.h"
 #include "base/spline.h"
+#include "timeline/parameter.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A light: an OpenGL point or spot light for its scene's meshes, and a flare, one or two
-// textured squares at its position turned toward the camera. Glows, smoke puffs, shines and
+// textured squares at its position turned toward the camera (drawn by render/flares.h). Glows, smoke puffs, shines and
 // the vector balls of the end scroller are all lights with flares.
 
 #include <cstdint>
@@ -39,8 +39,6 @@ struct Light : Object3D {
   // Enables GL_LIGHT0 + slot with this light's colour, position, attenuation and spot cone.
   // The position is taken through the current model-view matrix (the view matrix).
   void applyToGL(int slot) const;
-  // down and right: the current viewer's unit vectors; fade: the viewer's fade value.
-  void drawFlare(const Vector& down, const Vector& right, float time, float fade);
 };
 
 // 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white; 0 dark. The glow of index i

@@ -17,7 +17,7 @@ const SceneTable* const kSceneTables[] = {
 void registerSceneTable(Scene& scene, const SceneTable& table) {
   scene.setName(table.sceneName);
   for (const SceneFunctionEntry& entry : table.functions)
-    scene.registerFunction(entry.function, entry.name);
+    scene.registerFunction(entry.function, entry.name, entry.parameterCount);
 }
 
 const SceneTable* const* sceneCatalog() { return kSceneTables; }

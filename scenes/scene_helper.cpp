@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "texture/texture.h"
-#include "scenes/scene_helper_textures.h"
-#include "shell/frame_loop.h"
+#include "base/progress.h"
 #include "base/random.h"
-#include "shell/splash.h"
+#include "base/window_size.h"
+#include "scenes/scene_helper_textures.h"
+#include "texture/texture.h"
 
 namespace {
 

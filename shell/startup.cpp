@@ -8,14 +8,15 @@
 
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "texture/texture.h"
+#include "base/report.h"
+#include "platform/message_box.h"
 #include "scenes/scene_helper.h"
 #include "shell/frame_loop.h"
-#include "base/report.h"
 #include "shell/setup_choices.h"
 #include "shell/setup_dialog.h"
 #include "shell/splash.h"
 #include "shell/window.h"
+#include "texture/texture.h"
 #include "timeline/part_dispatcher.h"
 #include "timeline/project_file.h"
 
@@ -44,6 +45,10 @@ void constructScene() {
 // Each scene shows its "Loading" step and loads its files here, in the show's order.
 void constructScenes() { constructScene<SceneHelper>(); }
 
+void showReportBox(ReportKind kind, const char* text) {
+  showMessageBox(kind == ReportKind::error ? MessageBoxKind::error : MessageBoxKind::warning, text);
+}
+
 void enterDataRoot(const Options& options) {
   if (options.dataDir.empty()) return;
   if (chdir(options.dataDir.c_str()) != 0)
@@ -62,6 +67,7 @@ void runSetup(const Options& options) {
 SetupChoices& setupChoices() { return choices; }
 
 void runDemo(const Options& options) {
+  setReportBox(showReportBox);
   setBatchMode(options.batch);
   setFrameLimit(options.frames);
   enterDataRoot(options);

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "texture/picture.h"
 #include "base/byte_cursor.h"
+#include "texture/picture.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <utility>
 
-#include "texture/texture_file.h"
 #include "base/byte_cursor.h"
 #include "base/random.h"
 #include "base/report.h"
 #include "base/text.h"
+#include "texture/texture_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "assets/pak.h"
-#include "texture/texture.h"
 #include "base/report.h"
+#include "texture/texture.h"
 
 namespace {
 

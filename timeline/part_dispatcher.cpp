@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/frame_loop.h"
+#include "base/quit_flag.h"
 #include "base/report.h"
 
 Part::~Part() {

@@ -7,9 +7,8 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "scenes/scene_catalog.h"
+#include "base/progress.h"
 #include "base/report.h"
-#include "shell/splash.h"
 #include "base/text.h"
 
 namespace {
@@ -57,8 +56,8 @@ struct PlayerSink {
     call->function = dispatcher.getFunctionByName(call->scene, call->name);
   }
 
-  // From the player's scene tables; a scene registered otherwise (in tests) is not known.
-  int parametersRead() const { return catalogParameterCount(call->scene->name, call->name); }
+  // As the scene registered it; -1 for a function registered without a count (in tests).
+  int parametersRead() const { return call->scene->parameterCount(call->name); }
 
   void parameter(const ParameterRecord& r) {
     auto created = std::make_unique<Parameter>();

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "tests/support/test_support.h"
 #include "base/spline.h"
+#include "tests/support/test_support.h"
 
 using SplineTest = ScratchDirTest;
 

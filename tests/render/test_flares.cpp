@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "scene/light.h"
-#include "texture/texture.h"
+#include "render/flares.h"
 #include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ class FlareTest : public ScratchDirTest {
 
   // The viewer looking down -z: right (1, 0, 0), down (0, -1, 0).
   static void draw(Light& light, float fade = 1.0f) {
-    light.drawFlare(Vector(0, -1, 0), Vector(1, 0, 0), 0.0f, fade);
+    drawFlare(light, Vector(0, -1, 0), Vector(1, 0, 0), 0.0f, fade);
     glFinish();
   }
 

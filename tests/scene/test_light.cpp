@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "scene/light.h"
 #include "base/report.h"
+#include "scene/light.h"
 #include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene/mesh.h"
 #include "base/report.h"
+#include "scene/mesh.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"
 

@@ -1,8 +1,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "base/gl_capabilities.h"
 #include "scene/mesh.h"
-#include "shell/window.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "texture/texture.h"
 #include "scene/scene.h"
 #include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 using SceneSkyBoxTest = ScratchDirTest;
 

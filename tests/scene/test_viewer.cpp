@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "scene/viewer.h"
 #include "base/report.h"
+#include "scene/viewer.h"
 #include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "texture/texture.h"
+#include "base/progress.h"
+#include "base/random.h"
+#include "base/text.h"
+#include "base/window_size.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_helper_textures.h"
-#include "shell/frame_loop.h"
-#include "base/random.h"
-#include "shell/splash.h"
-#include "base/text.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ class SceneHelperTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    splashReset();
+    progressReset();
     textureManagerReset();
     demoRandReset();
     openTestWindow(kSize, kSize);
@@ -160,7 +160,7 @@ TEST_F(SceneHelperTest, ConstructionRegistersTheFunctionsShowsTheStepAndLoadsThe
   ASSERT_EQ(scene->fCount, 8);
   for (int i = 0; i < 8; ++i) EXPECT_STREQ(scene->functionNames[i], expected[i]);
   EXPECT_EQ(progressStep(), 1);
-  EXPECT_STREQ(splashStatusText(), "Loading SceneHelper");
+  EXPECT_STREQ(progressText(), "Loading SceneHelper");
 
   // Logo variants, then each word and its second variant, in consecutive slots.
   std::vector<std::string> names(kSceneHelperLogoTextures,

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "assets/pak.h"
-#include "texture/texture.h"
+#include "base/gl_capabilities.h"
 #include "base/report.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 namespace {
 

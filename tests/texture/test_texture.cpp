@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "texture/picture.h"
-#include "texture/texture.h"
 #include "base/random.h"
 #include "base/report.h"
 #include "tests/assets/archive_builder.h"
 #include "tests/texture/texture_test_support.h"
+#include "texture/picture.h"
+#include "texture/texture.h"
 
 namespace {
 

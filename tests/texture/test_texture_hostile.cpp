@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "texture/texture.h"
 #include "tests/texture/texture_test_support.h"
+#include "texture/texture.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "assets/pak.h"
-#include "texture/texture.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 class TextureTest : public ScratchDirTest {
  protected:

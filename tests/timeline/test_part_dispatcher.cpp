@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/frame_loop.h"
+#include "base/quit_flag.h"
 #include "base/report.h"
 #include "tests/support/test_support.h"
 #include "timeline/part_dispatcher.h"
@@ -31,7 +31,7 @@ class DispatcherTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    frameLoopReset();
+    quitFlagReset();
     runs.clear();
     d.totalTime = 100.0f;
   }
