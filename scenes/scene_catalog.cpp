@@ -1,6 +1,7 @@
 #include "scenes/scene_catalog.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "scenes/scene_helper.h"
 
@@ -11,6 +12,7 @@ const SceneTable* const kSceneTables[] = {
     &kSceneHelperTable,
     nullptr,
 };
+static_assert(std::size(kSceneTables) == kSceneCount + 1, "kSceneCount counts the list");
 
 }  // namespace
 

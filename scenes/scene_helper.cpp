@@ -245,7 +245,8 @@ const SceneFunctionEntry kSceneHelperFunctions[] = {
 
 }  // namespace
 
-const SceneTable kSceneHelperTable = {"SceneHelper", kSceneHelperFunctions};
+const SceneTable kSceneHelperTable = {"SceneHelper", kSceneHelperFunctions,
+                                      constructSceneAs<SceneHelper>, destroySceneAs<SceneHelper>};
 
 int movieFrameNumber(int first, int last, float f) {
   const int count = last - first + 1;
