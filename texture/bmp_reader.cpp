@@ -20,18 +20,22 @@ struct BmpHeader {
   std::uint32_t coloursUsed = 0;
 };
 
-std::uint32_t read32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
+// The fields of the 40-byte info header that the reader uses; the others are skipped.
 BmpHeader parseInfoHeader(const std::uint8_t* info) {
+  ByteCursor in{info, kInfoHeaderSize};
+  std::uint32_t width = 0, height = 0;
+  std::uint16_t planes = 0;
   BmpHeader h;
-  h.width = static_cast<std::int32_t>(read32(info + 4));
-  h.height = static_cast<std::int32_t>(read32(info + 8));
-  h.bitsPerPixel = static_cast<std::uint16_t>(info[14] | info[15] << 8);
-  h.compression = read32(info + 16);
-  h.coloursUsed = read32(info + 32);
+  in.skip(4);  // the header's size
+  in.get32le(width);
+  in.get32le(height);
+  in.get16le(planes);
+  in.get16le(h.bitsPerPixel);
+  in.get32le(h.compression);
+  in.skip(12);  // image size, pixels per metre across and up
+  in.get32le(h.coloursUsed);
+  h.width = static_cast<std::int32_t>(width);
+  h.height = static_cast<std::int32_t>(height);
   return h;
 }
 

@@ -5,21 +5,6 @@
 #include <cstring>
 #include <utility>
 
-#include "assets/pak.h"
-
-bool readWholeFile(const char* file, std::vector<std::uint8_t>& bytes) {
-  const int handle = pakOpen(file, "rb");
-  if (handle < 0) return false;
-  pakSeek(handle, 0, 2);
-  const std::uint32_t length = pakTell(handle);
-  pakSeek(handle, 0, 0);
-  bytes.assign(length, 0);
-  const std::size_t got = length ? pakRead(bytes.data(), 1, length, handle) : 0;
-  bytes.resize(got);  // a loose file may deliver less than its length said
-  pakClose(handle);
-  return true;
-}
-
 bool passesSizeRule(std::uint32_t value) {
   while (value > 1) {
     if (value & 1) return false;

@@ -51,9 +51,6 @@ inline const char* fileRead(const PictureRequest& r) {
 // Pictures beyond this on a side are refused as damaged before anything is allocated.
 constexpr std::uint32_t kMaxPictureSide = 8192;
 
-// Reads a whole file through the file layer; false when it cannot be opened.
-bool readWholeFile(const char* file, std::vector<std::uint8_t>& bytes);
-
 // A power of two (or 0): shifted right while even, accepted on reaching 1 or 0.
 bool passesSizeRule(std::uint32_t value);
 

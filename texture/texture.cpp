@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "assets/pak.h"
 #include "base/byte_cursor.h"
 #include "base/random.h"
 #include "base/report.h"
@@ -206,7 +207,7 @@ void loadStatFont(const char* file) {
   auto& s = textures;
   requireFreeSlot("statFont");
   std::vector<std::uint8_t> bytes;
-  if (!readWholeFile(file, bytes)) demoError("Font file %s not found", file);
+  if (!pakReadWholeFile(file, bytes)) demoError("Font file %s not found", file);
   ByteCursor cursor{bytes.data(), bytes.size()};
   const std::uint8_t* rows =
       cursor.skip(kSkippedBytes) ? cursor.take(kGlyphRows * kRowBytes) : nullptr;

@@ -31,7 +31,7 @@ void readMask(TextureFileLoad& load, Picture& picture) {
   std::snprintf(load.maskFile, sizeof load.maskFile, "%.*s_mask%s", static_cast<int>(stem),
                 load.file, load.format == TextureFormat::jpeg ? ".jpg" : ".bmp");
   std::vector<std::uint8_t> bytes;
-  if (!readWholeFile(load.maskFile, bytes)) {
+  if (!pakReadWholeFile(load.maskFile, bytes)) {
     load.log.push_back(pictureMessage("mask file %s not found, cancelling\n", load.maskFile));
     return;
   }
@@ -60,7 +60,7 @@ void loadTextureFile(const char* name, Picture& picture, TextureFileLoad& load) 
     load.format = TextureFormat::bmp;
   }
   std::vector<std::uint8_t> bytes;
-  load.found = readWholeFile(load.file, bytes);
+  load.found = pakReadWholeFile(load.file, bytes);
   if (!load.found) return setFatal(load, pictureMessage("Texture %s not found", load.file));
   PictureRequest request;
   request.file = load.file;
@@ -81,7 +81,7 @@ void loadFrameFile(const char* file, bool allocate, Picture& picture, TextureFil
   std::snprintf(load.file, sizeof load.file, "%s", file);
   load.format = TextureFormat::jpeg;
   std::vector<std::uint8_t> bytes;
-  load.found = readWholeFile(file, bytes);
+  load.found = pakReadWholeFile(file, bytes);
   if (!load.found) return setFatal(load, pictureMessage("Texture %s not found", file));
   PictureRequest request;
   request.role = PictureRole::frame;

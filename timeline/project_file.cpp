@@ -2,8 +2,6 @@
 
 #include "timeline/project_file.h"
 
-#include <cstdio>
-
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
@@ -83,23 +81,14 @@ struct PlayerSink {
   void endParts(std::size_t) {}
 };
 
-// The whole file through the file layer, so it may be a loose file or an archive entry.
-std::vector<std::uint8_t> readWholeFile(int handle) {
-  pakSeek(handle, 0, SEEK_END);
-  const std::uint32_t size = pakTell(handle);
-  pakSeek(handle, 0, SEEK_SET);
-  std::vector<std::uint8_t> bytes(size);
-  if (size > 0) bytes.resize(pakRead(bytes.data(), 1, size, handle));
-  return bytes;
-}
-
 }  // namespace
 
 void PartDispatcher::loadProject(const char* fileName) {
   progress("Loading project");
   projectFile = pakOpen(fileName, "rb");
   if (projectFile == -1) demoError("Project file %s not found!", fileName);
-  const std::vector<std::uint8_t> bytes = readWholeFile(projectFile);
+  // Through the file layer, so it may be a loose file or an archive entry.
+  const std::vector<std::uint8_t> bytes = pakReadAll(projectFile);
   ByteCursor in{bytes.data(), bytes.size(), 0};
   PlayerSink sink{*this};
   ProjectReader<PlayerSink>(in, sink).read(fileName);
