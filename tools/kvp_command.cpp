@@ -38,8 +38,7 @@ int build(const char* jsonPath, const char* outPath) {
   if (!readBytes(jsonPath, text)) return fail(jsonPath, "cannot read the file");
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = encodeProject(projectFromJson(std::string(text.begin(), text.end())));
-    decodeProject(bytes, outPath);  // the player's own reader refuses what it cannot load
+    bytes = compileProject(std::string(text.begin(), text.end()), outPath);
   } catch (const KvpError& e) {
     return fail(jsonPath, e.what());
   }
