@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "scene/light.h"
-#include "tests/support/test_support.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 
@@ -11,8 +11,7 @@ class LightGLTest : public ScratchDirTest {
   void SetUp() override {
     ScratchDirTest::SetUp();
     openTestWindow();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    setUp2D(64, 64);
   }
 };
 

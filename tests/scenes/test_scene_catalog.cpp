@@ -14,7 +14,7 @@
 #include "assets/pak.h"
 #include "base/progress.h"
 #include "scenes/scene_catalog.h"
-#include "tests/support/test_support.h"
+#include "tests/support/gl_fixture.h"
 #include "texture/texture.h"
 #include "timeline/function_call.h"
 
@@ -144,6 +144,7 @@ TEST_F(SceneCatalogTest, EverySceneBuildsFromItsTableAndEachFunctionReadsItsDecl
   textureManagerReset();
   progressReset();
   openTestWindow();
+  setUp2D(64, 64);
   for (const SceneTable* const* catalog = sceneCatalog(); *catalog; ++catalog) {
     const SceneTable& table = **catalog;
     SCOPED_TRACE(table.sceneName);
@@ -175,7 +176,6 @@ TEST_F(SceneCatalogTest, EverySceneBuildsFromItsTableAndEachFunctionReadsItsDecl
         pointers[k] = std::holds_alternative<float>(held[k])
                           ? static_cast<void*>(&std::get<float>(held[k]))
                           : static_cast<void*>(std::get<std::string>(held[k]).data());
-      glLoadIdentity();
       entry.function(scene, 0.5f, pointers);
       EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << key;
     }
