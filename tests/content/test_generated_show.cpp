@@ -30,9 +30,7 @@ class GeneratedShowTest : public ScratchDirTest {};
 
 TEST_F(GeneratedShowTest, ASecondRunWritesTheSameBytes) {
   std::string out = (dir / "again").string();
-  ASSERT_EQ(
-      runCommand(kZungen.string() + " --zuntool " + kZuntool.string() + " " + out + " >/dev/null"),
-      0);
+  ASSERT_EQ(runCommand(kZungen.string() + " " + out + " >/dev/null"), 0);
   auto first = readTree(kShowDir), second = readTree(out);
   ASSERT_EQ(first.size(), second.size());
   for (const auto& [path, bytes] : first) {
