@@ -20,18 +20,18 @@
 
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
+#include "base/report.h"
+#include "base/window_size.h"
 #include "platform/timer.h"
-#include "render/light.h"
 #include "render/particle_system.h"
 #include "render/scene_renderer.h"
-#include "render/texture.h"
-#include "render/viewer.h"
+#include "scene/light.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
-#include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "scene/viewer.h"
 #include "shell/window.h"
 #include "tests/support/picture_fixtures.h"
+#include "texture/texture.h"
 
 namespace {
 

@@ -6,10 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "render/light.h"
+#include "base/random.h"
+#include "base/report.h"
+#include "render/flares.h"
+#include "scene/light.h"
 #include "scene/mesh.h"
-#include "shell/random.h"
-#include "shell/report.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void ParticleSystem::drawParticles(const Vector& down, const Vector& right, std:
       Matrix m = translationMatrix(p.position - light.position);
       glPushMatrix();
       glMultMatrixf(m.transposed());
-      light.drawFlare(down, right, time, alpha);
+      drawFlare(light, down, right, time, alpha);
       glPopMatrix();
     }
   }

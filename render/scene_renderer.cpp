@@ -8,14 +8,15 @@
 #include <GL/glu.h>
 
 #include "assets/demo_clock.h"
-#include "render/light.h"
+#include "base/stats_text.h"
+#include "base/window_size.h"
+#include "render/flares.h"
 #include "render/particle_system.h"
-#include "render/viewer.h"
 #include "render/vol_light.h"
+#include "scene/light.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
-#include "shell/frame_loop.h"
-#include "shell/stats_overlay.h"
+#include "scene/viewer.h"
 
 namespace {
 
@@ -90,17 +91,29 @@ struct SkyCorner {
 // Top, bottom, north, west, south, east. A face lies 10 from the viewer and its edges reach
 // 10.1, so neighbouring faces overlap.
 constexpr SkyCorner kSkyFaces[kSkyBoxFaces][4] = {
-    {{0, 1, -10.1f, 10, -10.1f}, {0, 0, 10.1f, 10, -10.1f}, {1, 0, 10.1f, 10, 10.1f},
+    {{0, 1, -10.1f, 10, -10.1f},
+     {0, 0, 10.1f, 10, -10.1f},
+     {1, 0, 10.1f, 10, 10.1f},
      {1, 1, -10.1f, 10, 10.1f}},
-    {{0, 0, -10.1f, -10, -10.1f}, {0, 1, 10.1f, -10, -10.1f}, {1, 1, 10.1f, -10, 10.1f},
+    {{0, 0, -10.1f, -10, -10.1f},
+     {0, 1, 10.1f, -10, -10.1f},
+     {1, 1, 10.1f, -10, 10.1f},
      {1, 0, -10.1f, -10, 10.1f}},
-    {{1, 0, -10.1f, -10.1f, 10}, {0, 0, 10.1f, -10.1f, 10}, {0, 1, 10.1f, 10.1f, 10},
+    {{1, 0, -10.1f, -10.1f, 10},
+     {0, 0, 10.1f, -10.1f, 10},
+     {0, 1, 10.1f, 10.1f, 10},
      {1, 1, -10.1f, 10.1f, 10}},
-    {{1, 0, -10, -10.1f, -10.1f}, {0, 0, -10, -10.1f, 10.1f}, {0, 1, -10, 10.1f, 10.1f},
+    {{1, 0, -10, -10.1f, -10.1f},
+     {0, 0, -10, -10.1f, 10.1f},
+     {0, 1, -10, 10.1f, 10.1f},
      {1, 1, -10, 10.1f, -10.1f}},
-    {{0, 0, -10.1f, -10.1f, -10}, {1, 0, 10.1f, -10.1f, -10}, {1, 1, 10.1f, 10.1f, -10},
+    {{0, 0, -10.1f, -10.1f, -10},
+     {1, 0, 10.1f, -10.1f, -10},
+     {1, 1, 10.1f, 10.1f, -10},
      {0, 1, -10.1f, 10.1f, -10}},
-    {{1, 0, 10, -10.1f, 10.1f}, {0, 0, 10, -10.1f, -10.1f}, {0, 1, 10, 10.1f, -10.1f},
+    {{1, 0, 10, -10.1f, 10.1f},
+     {0, 0, 10, -10.1f, -10.1f},
+     {0, 1, 10, 10.1f, -10.1f},
      {1, 1, 10, 10.1f, 10.1f}},
 };
 
@@ -165,7 +178,7 @@ void drawParticleSystems(Scene& scene, const Viewer& viewer, std::uint8_t lighti
 void drawFlaresAndBeams(Scene& scene, const Viewer& viewer, float time) {
   for (const auto& light : *scene.lights) {
     if (light->type == kObjectLight) {
-      light->drawFlare(viewer.down, viewer.right, time, viewer.fade);
+      drawFlare(*light, viewer.down, viewer.right, time, viewer.fade);
     } else {
       auto& vol = static_cast<VolLight&>(*light);
       vol.updateBeams(static_cast<float>(kNearPlane));
@@ -200,8 +213,7 @@ void renderScene(Scene& scene, float time) {
 
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(viewer.fov * 0.75f, windowWidth() / windowHeight(), kNearPlane,
-                 viewer.farPlane);
+  gluPerspective(viewer.fov * 0.75f, windowWidth() / windowHeight(), kNearPlane, viewer.farPlane);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   if (scene.viewers) {
@@ -219,7 +231,7 @@ void renderScene(Scene& scene, float time) {
   if (scene.lights) drawFlaresAndBeams(scene, viewer, time);
   restoreState();
 
-  drawText(0, 4, "%2.1f %2.1f %2.1f -> %2.1f %2.1f %2.1f", viewer.position.x, viewer.position.y,
-           viewer.position.z, viewer.target.x, viewer.target.y, viewer.target.z);
-  drawText(0, 5, "fov %2.1f rot %2.1f", viewer.fov, viewer.roll);
+  statsText(0, 4, "%2.1f %2.1f %2.1f -> %2.1f %2.1f %2.1f", viewer.position.x, viewer.position.y,
+            viewer.position.z, viewer.target.x, viewer.target.y, viewer.target.z);
+  statsText(0, 5, "fov %2.1f rot %2.1f", viewer.fov, viewer.roll);
 }

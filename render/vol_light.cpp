@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "render/texture.h"
-#include "render/viewer.h"
-#include "shell/report.h"
+#include "base/report.h"
+#include "scene/viewer.h"
+#include "texture/texture.h"
 
 namespace {
 

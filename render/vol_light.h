@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/light.h"
+#include "scene/light.h"
 #include "scene/mesh.h"
 #include "scene/vector_math.h"
 

@@ -14,6 +14,7 @@
 #include "shell/setup_choices.h"
 #include "shell/setup_dialog.h"
 #include "shell/splash.h"
+#include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "texture/texture.h"
 #include "timeline/part_dispatcher.h"
@@ -68,6 +69,7 @@ SetupChoices& setupChoices() { return choices; }
 
 void runDemo(const Options& options) {
   setReportBox(showReportBox);
+  installStatsText();
   setBatchMode(options.batch);
   setFrameLimit(options.frames);
   enterDataRoot(options);

@@ -1,6 +1,6 @@
 #pragma once
 // Small scenes built in code for the renderer, particle and volumetric light tests: flat squares,
-// viewers and lights, a demo clock the test steps by hand, and pixel and state read-back.
+// viewers and lights, and a demo clock the test steps by hand.
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -12,14 +12,15 @@
 
 #include "assets/demo_clock.h"
 #include "platform/timer.h"
-#include "render/light.h"
-#include "render/texture.h"
-#include "render/viewer.h"
 #include "render/vol_light.h"
+#include "scene/light.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
+#include "scene/viewer.h"
+#include "tests/support/gl_fixture.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 namespace render_test {
 
@@ -136,44 +137,22 @@ struct TestClock {
   }
 };
 
-struct Pixel {
-  int r = 0, g = 0, b = 0;
-};
-
-inline Pixel pixelAt(int x, int y) {
-  unsigned char rgba[4] = {};
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  return {rgba[0], rgba[1], rgba[2]};
-}
-
 inline std::string show(const Pixel& p) {
   return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
 }
 
 inline void expectPixel(int x, int y, int r, int g, int b, int tolerance = 3) {
-  const Pixel p = pixelAt(x, y);
+  const Pixel p = readPixel(x, y);
   EXPECT_TRUE(std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
               std::abs(p.b - b) <= tolerance)
       << "pixel " << x << "," << y << " is " << show(p) << ", expected " << r << "," << g << ","
       << b;
 }
 
-inline GLint integerState(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
-
 inline bool booleanState(GLenum name) {
   GLboolean value = GL_FALSE;
   glGetBooleanv(name, &value);
   return value == GL_TRUE;
-}
-
-inline void clearScreen(float r = 0, float g = 0, float b = 0) {
-  glClearColor(r, g, b, 0);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 }  // namespace render_test

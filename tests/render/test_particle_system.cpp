@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/random.h"
 #include "render/particle_system.h"
-#include "render/texture.h"
-#include "shell/random.h"
 #include "tests/render/render_test_support.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/vector_expect.h"
+#include "texture/texture.h"
 
 using namespace render_test;
 
@@ -225,19 +225,18 @@ namespace {
 
 constexpr int kSide = 64;  // 4 pixels per world unit
 
-class ParticleDrawTest : public ScratchDirTest {
+class ParticleDrawTest : public GlTest {
  protected:
+  ParticleDrawTest() : GlTest(kSide, kSide) {}
   void SetUp() override {
-    ScratchDirTest::SetUp();
+    GlTest::SetUp();
     textureManagerReset();
     writeFile("data/flare_normal.bmp", bmp24(TestImage(8, 8, Rgb{255, 255, 255})));
-    openTestWindow(kSide, kSide);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-8, 8, -8, 8, -10, 10);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    clearScreen();
     makeExact(system, 10);
     system.rate = 0;
   }
@@ -253,12 +252,12 @@ class ParticleDrawTest : public ScratchDirTest {
 // Columns lit in the centre row, and rows lit in the centre column.
 int litAcross(int y) {
   int n = 0;
-  for (int x = 0; x < kSide; ++x) n += pixelAt(x, y).r > 128 ? 1 : 0;
+  for (int x = 0; x < kSide; ++x) n += readPixel(x, y).r > 128 ? 1 : 0;
   return n;
 }
 int litDown(int x) {
   int n = 0;
-  for (int y = 0; y < kSide; ++y) n += pixelAt(x, y).r > 128 ? 1 : 0;
+  for (int y = 0; y < kSide; ++y) n += readPixel(x, y).r > 128 ? 1 : 0;
   return n;
 }
 
@@ -316,7 +315,7 @@ TEST_F(ParticleDrawTest, LightShapeDrawsItsFlareAtTheParticle) {
   system.particles[1].position = Vector(0, 0, 0);
   draw();
   EXPECT_EQ(litAcross(kSide / 2), 8);
-  EXPECT_GT(pixelAt(kSide / 2 + 16, kSide / 2).r, 200);
-  EXPECT_EQ(pixelAt(kSide / 2, kSide / 2).r, 0);
+  EXPECT_GT(readPixel(kSide / 2 + 16, kSide / 2).r, 200);
+  EXPECT_EQ(readPixel(kSide / 2, kSide / 2).r, 0);
   expectVectorNear(flare.position, -4, 0, 0);  // the shape itself stays where it is
 }

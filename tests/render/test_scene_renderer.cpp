@@ -2,17 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "assets/pak.h"
+#include "base/report.h"
+#include "base/stats_text.h"
 #include "render/particle_system.h"
 #include "render/scene_renderer.h"
-#include "render/texture.h"
 #include "render/vol_light.h"
-#include "shell/report.h"
 #include "tests/render/render_test_support.h"
 #include "tests/scene/track_test_support.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/vector_expect.h"
+#include "texture/texture.h"
 
 using namespace render_test;
 
@@ -22,23 +23,20 @@ namespace {
 // window the plane z = 0 spans -10 to 10, 3.2 pixels per unit.
 constexpr int kSide = 64;
 
-class SceneRendererTest : public ScratchDirTest {
+class SceneRendererTest : public GlTest {
  protected:
+  explicit SceneRendererTest(int windowWidth = kSide, int windowHeight = kSide)
+      : GlTest(windowWidth, windowHeight) {}
   void SetUp() override {
-    ScratchDirTest::SetUp();
+    GlTest::SetUp();
     textureManagerReset();
     lightReset();
-    pakInit("zun.pak");
-    openTestWindow(width(), height());
-    clearScreen();
+    statsTextReset();
   }
   void TearDown() override {
-    pakExit();
     particleSystemReset();
-    ScratchDirTest::TearDown();
+    GlTest::TearDown();
   }
-  virtual int width() const { return kSide; }
-  virtual int height() const { return kSide; }
 
   Viewer& lookAtOrigin(Scene& scene) { return addViewer(scene, Vector(0, 0, 10), Vector(0, 0, 0)); }
 };
@@ -69,44 +67,38 @@ float depthAt(int x, int y) {
 
 namespace {
 
-// 120 x 60: a text cell of the stats grid is 2 x 2 pixels.
-class CameraReadoutTest : public SceneRendererTest {
- protected:
-  int width() const override { return 120; }
-  int height() const override { return 60; }
-  // Cells of row `row` lit red from the left.
-  int litCells(int row) const {
-    int n = 0;
-    while (n < 60 && pixelAt(2 * n, height() - 1 - 2 * row).r > 200) ++n;
-    return n;
-  }
-};
+std::vector<std::string> statsLines;  // "column,row: text"
+
+void recordStatsLine(int column, int row, const char* text) {
+  statsLines.push_back(std::to_string(column) + "," + std::to_string(row) + ": " + text);
+}
 
 }  // namespace
 
-TEST_F(CameraReadoutTest, FadeBelowTheLimitDrawsNothingAtAll) {
-  writeFile("data/font.raw", fontBytes([](int, int, int) { return true; }));
-  loadStatFont("data\\font.raw");
+TEST_F(SceneRendererTest, FadeBelowTheLimitDrawsNothingAtAll) {
+  setStatsTextSink(recordStatsLine);
   setShowStats(true);
   Scene scene;
   Viewer& viewer = lookAtOrigin(scene);
+  viewer.roll = 0.5f;
   addMesh(scene, square("red", -5, -5, 5, 5, 0, {1, 0, 0}));
   const struct {
     float fade;
     bool drawn;
   } table[] = {{0.005f, false}, {0.01f, true}};
   for (const auto& row : table) {
+    statsLines.clear();
     clearScreen();
     glClearDepth(0.25);
     glClear(GL_DEPTH_BUFFER_BIT);
     glClearDepth(1.0);
     viewer.fade = row.fade;
     renderScene(scene, 0);
-    EXPECT_EQ(pixelAt(60, 30).r > 0, row.drawn) << row.fade;
-    EXPECT_NEAR(depthAt(5, 5), row.drawn ? 1.0f : 0.25f, 1e-6f) << "depth cleared";
-    // "0.0 0.0 10.0 -> 0.0 0.0 0.0" and "fov 120.0 rot 0.0", or nothing.
-    EXPECT_EQ(litCells(4), row.drawn ? 27 : 0) << row.fade;
-    EXPECT_EQ(litCells(5), row.drawn ? 17 : 0) << row.fade;
+    EXPECT_EQ(readPixel(32, 32).r > 0, row.drawn) << row.fade;
+    EXPECT_NEAR(depthAt(2, 2), row.drawn ? 1.0f : 0.25f, 1e-6f) << "depth cleared";
+    const std::vector<std::string> lines = {"0,4: 0.0 0.0 10.0 -> 0.0 0.0 0.0",
+                                            "0,5: fov 120.0 rot 0.5"};
+    EXPECT_EQ(statsLines, row.drawn ? lines : std::vector<std::string>{}) << row.fade;
   }
 }
 
@@ -117,12 +109,12 @@ namespace {
 // 128 x 64: aspect 2.
 class WideWindowTest : public SceneRendererTest {
  protected:
-  int width() const override { return 128; }
+  WideWindowTest() : SceneRendererTest(128, 64) {}
 };
 
 int litRun(int y, int from, int to, bool across) {
   int n = 0;
-  for (int i = from; i < to; ++i) n += (across ? pixelAt(i, y) : pixelAt(y, i)).r > 128 ? 1 : 0;
+  for (int i = from; i < to; ++i) n += (across ? readPixel(i, y) : readPixel(y, i)).r > 128 ? 1 : 0;
   return n;
 }
 
@@ -144,8 +136,8 @@ TEST_F(WideWindowTest, ProjectionFollowsTheViewerAndTheWindow) {
   viewer.position = Vector(2, 0, 10);
   renderScene(scene, 0);
   EXPECT_NEAR(litRun(32, 0, 128, true), 77, 1);
-  EXPECT_GT(pixelAt(64 - 50, 32).r, 128);  // the square's left part, left of the new centre
-  EXPECT_EQ(pixelAt(64 + 30, 32).r, 0);
+  EXPECT_GT(readPixel(64 - 50, 32).r, 128);  // the square's left part, left of the new centre
+  EXPECT_EQ(readPixel(64 + 30, 32).r, 0);
 }
 
 TEST_F(SceneRendererTest, ActiveLightsBecomeGLLightsInWorldSpace) {

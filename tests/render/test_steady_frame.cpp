@@ -8,15 +8,15 @@
 #include <cstdlib>
 #include <new>
 
-#include "assets/pak.h"
+#include "base/report.h"
+#include "base/stats_text.h"
 #include "render/particle_system.h"
 #include "render/scene_renderer.h"
-#include "render/texture.h"
 #include "render/vol_light.h"
-#include "shell/report.h"
 #include "tests/render/render_test_support.h"
 #include "tests/scene/track_test_support.h"
 #include "tests/support/picture_fixtures.h"
+#include "texture/texture.h"
 
 namespace {
 std::atomic<long> allocationCount{0};
@@ -40,18 +40,13 @@ using namespace render_test;
 
 namespace {
 
-class SteadyFrameTest : public ScratchDirTest {
+class SteadyFrameTest : public GlTest {
  protected:
   void SetUp() override {
-    ScratchDirTest::SetUp();
+    GlTest::SetUp();
     textureManagerReset();
     lightReset();
-    pakInit("zun.pak");
-    openTestWindow(64, 64);
-  }
-  void TearDown() override {
-    pakExit();
-    ScratchDirTest::TearDown();
+    statsTextReset();
   }
 };
 
@@ -65,10 +60,9 @@ TEST_F(SteadyFrameTest, ASteadyFrameMakesNoHeapAllocation) {
   for (const char* name : {"flare_normal", "flare_vectorball", "sky", "rock", "vollight", "light1",
                            "light2", "light3", "light4", "light5", "light6", "light7"})
     writeBmp(name);
-  writeFile("data/font.raw", fontBytes([](int, int, int) { return true; }));
   loadLightTextures();
-  loadStatFont("data\\font.raw");
-  setShowStats(true);  // the camera read-out too
+  setShowStats(true);  // the camera read-out is formatted too
+  setStatsTextSink([](int, int, const char*) {});
 
   Scene scene;
   Viewer& viewer = addViewer(scene, Vector(0, 0, 30), Vector(0, 0, 0));

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/report.h"
 #include "render/scene_renderer.h"
 #include "render/vol_light.h"
-#include "shell/report.h"
 #include "tests/render/render_test_support.h"
 #include "tests/scene/track_test_support.h"
 #include "tests/support/vector_expect.h"
@@ -166,12 +166,12 @@ namespace {
 
 constexpr int kSide = 64;
 
-class VolLightGLTest : public VolLightTest {
+class VolLightGLTest : public GlTest {
  protected:
+  VolLightGLTest() : GlTest(kSide, kSide) {}
   void SetUp() override {
-    VolLightTest::SetUp();
-    openTestWindow(kSide, kSide);
-    clearScreen();
+    GlTest::SetUp();
+    lightReset();
   }
 };
 
@@ -236,7 +236,7 @@ TEST_F(VolLightGLTest, BeamsAreDrawnAdditivelyWhereTheConeIsOpen) {
   clearScreen(0.2f, 0.2f, 0.2f);
   renderScene(scene, 0);
   // The untextured fan adds its white at opacity 1.7 / 8 where it covers the picture.
-  const Pixel inside = pixelAt(kSide / 2, kSide / 2);
+  const Pixel inside = readPixel(kSide / 2, kSide / 2);
   EXPECT_GT(inside.r, 51 + 20) << show(inside);
   EXPECT_EQ(inside.r, inside.b);
   expectPixel(kSide / 2, kSide - 2, 51, 51, 51);        // above the cone: the grey stays

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "base/progress.h"
 #include "render/scene_renderer.h"
-#include "render/texture.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_helper_textures.h"
-#include "shell/splash.h"
 #include "tests/render/render_test_support.h"
+#include "tests/support/gl_fixture.h"
 #include "tests/support/picture_fixtures.h"
-#include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 namespace {
 
@@ -35,14 +35,14 @@ const Effect kEffects[] = {
     {"fadeScreen", nullptr, {0.2f, 0.6f, 1.0f, 0.5f}},
 };
 
-class EffectsAfterSceneTest : public ScratchDirTest {
+class EffectsAfterSceneTest : public GlTest {
  protected:
+  EffectsAfterSceneTest() : GlTest(kSize, kSize) {}
   void SetUp() override {
-    ScratchDirTest::SetUp();
-    splashReset();
+    GlTest::SetUp();
+    progressReset();
     textureManagerReset();
     lightReset();
-    openTestWindow(kSize, kSize);
     for (const char* logo : kSceneHelperLogoTextures) writeBmp(logo, {200, 0, 0});
     for (const auto& pair : kSceneHelperWordTextures)
       for (const char* word : pair) writeBmp(word, {0, 200, 0});
