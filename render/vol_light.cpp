@@ -39,6 +39,30 @@ void buildBeamMesh(Mesh& mesh, std::uint32_t n) {
                           {grid, gridVertex(path[k], n), gridVertex(path[k + 1], n)});
 }
 
+// One cell further and on to state `next`, or at the grid's edge on to `otherwise`.
+void alongEdge(std::uint32_t& coordinate, std::uint32_t last, int& state, int next, int otherwise) {
+  if (coordinate < last) {
+    ++coordinate;
+    state = next;
+  } else {
+    state = otherwise;
+  }
+}
+
+// One cell diagonally, or on to `atStart` when `shrinking` is 0 and to `atEnd` when `growing`
+// reached the edge.
+void diagonally(std::uint32_t& shrinking, std::uint32_t& growing, std::uint32_t last, int& state,
+                int atStart, int atEnd) {
+  if (shrinking == 0) {
+    state = atStart;
+  } else if (growing < last) {
+    --shrinking;
+    ++growing;
+  } else {
+    state = atEnd;
+  }
+}
+
 }  // namespace
 
 std::vector<GridStep> zigZagPath(std::uint32_t n) {
@@ -55,20 +79,10 @@ std::vector<GridStep> zigZagPath(std::uint32_t n) {
     while (row == before.row && column == before.column) {
       switch (state) {
         case 0:  // along the top edge, then down the right one
-          if (column < last) {
-            ++column;
-            state = 4;
-          } else {
-            state = 2;
-          }
+          alongEdge(column, last, state, 4, 2);
           break;
         case 1:  // down the left edge, then along the bottom one
-          if (row < last) {
-            ++row;
-            state = 5;
-          } else {
-            state = 3;
-          }
+          alongEdge(row, last, state, 5, 3);
           break;
         case 2:
           ++row;
@@ -79,24 +93,10 @@ std::vector<GridStep> zigZagPath(std::uint32_t n) {
           state = 5;
           break;
         case 4:  // diagonally down and to the left
-          if (column == 0) {
-            state = 1;
-          } else if (row < last) {
-            --column;
-            ++row;
-          } else {
-            state = 3;
-          }
+          diagonally(column, row, last, state, 1, 3);
           break;
         default:  // 5: diagonally up and to the right
-          if (row == 0) {
-            state = 0;
-          } else if (column < last) {
-            ++column;
-            --row;
-          } else {
-            state = 2;
-          }
+          diagonally(row, column, last, state, 0, 2);
           break;
       }
     }
