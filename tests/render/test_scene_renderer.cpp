@@ -102,6 +102,17 @@ TEST_F(SceneRendererTest, FadeBelowTheLimitDrawsNothingAtAll) {
   }
 }
 
+TEST_F(SceneRendererTest, AllowedOnlyWithACurrentViewer) {
+  Scene scene;
+  scene.setName("SceneEmpty");
+  EXPECT_EXIT(renderScene(scene, 0), ::testing::ExitedWithCode(255),
+              "Scene SceneEmpty: no viewers defined!");
+  lookAtOrigin(scene);
+  scene.currentViewer = 1;
+  EXPECT_EXIT(renderScene(scene, 0), ::testing::ExitedWithCode(255),
+              "Scene SceneEmpty: viewer\\[1\\] not defined!");
+}
+
 // ---- projection, view and lights ----------------------------------------------------------------
 
 namespace {
