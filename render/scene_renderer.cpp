@@ -215,11 +215,8 @@ void renderScene(Scene& scene, float time) {
   glLoadIdentity();
   gluPerspective(viewer.fov * 0.75f, windowWidth() / windowHeight(), kNearPlane, viewer.farPlane);
   glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  if (scene.viewers) {
-    Matrix view = viewer.computeViewMatrix(time);
-    glLoadMatrixf(view.transposed());
-  }
+  Matrix view = viewer.computeViewMatrix(time);  // also the position, target, right and down
+  glLoadMatrixf(view.transposed());
 
   drawSkyBox(scene, viewer.position);
   glDepthFunc(GL_LEQUAL);
