@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "assets/pak.h"
 #include "assets/sound.h"
 #include "base/report.h"
 #include "platform/message_box.h"
+#include "platform/x_display.h"
 #include "scenes/scene_catalog.h"
 #include "shell/frame_loop.h"
 #include "shell/setup_choices.h"
@@ -49,6 +51,13 @@ void showReportBox(ReportKind kind, const char* text) {
   showMessageBox(kind == ReportKind::error ? MessageBoxKind::error : MessageBoxKind::warning, text);
 }
 
+// GLUT and FLTK would end the process with their own text, and status 1, without a display.
+void requireDisplay() {
+  if (displayReachable()) return;
+  const std::string name = displayName();
+  demoError("Cannot open display %s", name.empty() ? "(DISPLAY is not set)" : name.c_str());
+}
+
 void enterDataRoot(const Options& options) {
   if (options.dataDir.empty()) return;
   if (chdir(options.dataDir.c_str()) != 0)
@@ -70,6 +79,7 @@ void runDemo(const Options& options) {
   setReportBox(showReportBox);
   setBatchMode(options.batch);
   setFrameLimit(options.frames);
+  requireDisplay();
   enterDataRoot(options);
   runSetup(options);
   pakInit("zun.pak");

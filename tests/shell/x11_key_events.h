@@ -5,6 +5,9 @@ class Fl_Window;
 
 void sendReturnKey(Fl_Window* window);
 
+enum class TestKey { escape, enter, space, left, right, home, f5 };
+
 // Waits (up to timeoutMs) for a mapped top-level window with this title and size, then sends it
-// the Escape key. False when no such window appeared in time.
-bool sendEscapeToWindow(const char* title, int width, int height, int timeoutMs);
+// the key, with Shift held when asked. False when no such window appeared in time.
+bool sendKeyToWindow(const char* title, int width, int height, TestKey key, int timeoutMs,
+                     bool shift = false);
