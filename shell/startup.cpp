@@ -12,9 +12,11 @@
 #include "platform/message_box.h"
 #include "platform/x_display.h"
 #include "scenes/scene_catalog.h"
+#include "shell/dev_keys.h"
 #include "shell/frame_loop.h"
 #include "shell/setup_choices.h"
 #include "shell/setup_dialog.h"
+#include "shell/show_position.h"
 #include "shell/splash.h"
 #include "shell/window.h"
 #include "texture/texture.h"
@@ -79,6 +81,7 @@ void runDemo(const Options& options) {
   setReportBox(showReportBox);
   setBatchMode(options.batch);
   setFrameLimit(options.frames);
+  enableDevKeys(options.dev);
   requireDisplay();
   enterDataRoot(options);
   runSetup(options);
@@ -92,6 +95,7 @@ void runDemo(const Options& options) {
   constructScenes();
   registerScenes(parts);
   parts.loadProject(kProjectFileName);
+  if (options.start) setShowStart(parts, *options.start);
   progress("Starting up");
   if (showStats()) loadStatFont("data\\font.raw");
   loadLightTextures();
