@@ -1,9 +1,5 @@
 #include "shell/startup.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "assets/pak.h"
@@ -12,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/x_display.h"
 #include "scenes/scene_catalog.h"
+#include "shell/data_root.h"
 #include "shell/dev_keys.h"
 #include "shell/frame_loop.h"
 #include "shell/setup_choices.h"
@@ -60,12 +57,6 @@ void requireDisplay() {
   demoError("Cannot open display %s", name.empty() ? "(DISPLAY is not set)" : name.c_str());
 }
 
-void enterDataRoot(const Options& options) {
-  if (options.dataDir.empty()) return;
-  if (chdir(options.dataDir.c_str()) != 0)
-    demoError("Cannot enter data folder %s: %s", options.dataDir.c_str(), std::strerror(errno));
-}
-
 void runSetup(const Options& options) {
   const DisplayModeTable modes = listedDisplayModes();
   choices = options.skipDialog ? choicesFromOptions(options, modes) : runSetupDialog(modes);
@@ -85,7 +76,7 @@ void runDemo(const Options& options) {
   requireDisplay();
   enterDataRoot(options);
   runSetup(options);
-  pakInit("zun.pak");
+  pakInit(kShowArchiveName);
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
   openSplash();
