@@ -13,11 +13,26 @@ Display* openDisplayPatiently() {
   return nullptr;
 }
 
+namespace {
+
+struct XDisplayState {
+  Display* held = nullptr;  // the first connection, kept open; closed only by xDisplayReset
+};
+
+XDisplayState xDisplay;
+
+}  // namespace
+
 bool displayReachable() {
-  Display* display = openDisplayPatiently();
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
+  auto& s = xDisplay;
+  if (!s.held) s.held = openDisplayPatiently();
+  return s.held != nullptr;
+}
+
+void xDisplayReset() {
+  auto& s = xDisplay;
+  if (s.held) XCloseDisplay(s.held);
+  s.held = nullptr;
 }
 
 std::string displayName() {

@@ -10,8 +10,11 @@ struct _XDisplay;
 // then while many clients connect at once, so a few tries are made, 20 ms apart.
 _XDisplay* openDisplayPatiently();
 
-// True when the default display takes a connection (the connection is closed again).
+// True when the default display takes a connection. The connection stays open: a server that
+// resets whenever its last client leaves (a bare Xvfb) would otherwise turn away the dialog's,
+// the mode list's or GLUT's connection that follows while it resets.
 bool displayReachable();
+void xDisplayReset();  // closes it; for tests
 
 // The display the program would open, as Xlib names it (":0", "host:1.0"); empty when DISPLAY
 // is not set.

@@ -25,10 +25,10 @@ bool parseFrames(const char* text, int& out) {
   return true;
 }
 
-// Seconds, a plain non-negative number ("12", "7.5").
+// Seconds, a plain non-negative decimal number ("12", "7.5"): no sign, exponent or hex.
 bool parseSeconds(const char* text, std::optional<float>& out) {
   char* end = nullptr;
-  if ((*text < '0' || *text > '9') && *text != '.') return false;
+  if (!*text || std::strspn(text, "0123456789.") != std::strlen(text)) return false;
   const double value = std::strtod(text, &end);
   if (*end || !(value >= 0.0) || value > 1e6) return false;
   out = static_cast<float>(value);

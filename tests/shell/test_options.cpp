@@ -74,7 +74,8 @@ TEST(Options, BadInputIsAUsageError) {
       {"--bogus"}, {"--mode"}, {"--mode", "800x600"}, {"--mode", "0x600:32"},
       {"--mode", "800x600:32x"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "ten"},
       {"--data"}, {"--start"}, {"--start", "-1"}, {"--start", "1s"}, {"--start", "nan"},
-      {"--start", "inf"}, {"--start", "1e9"}};
+      {"--start", "inf"}, {"--start", "1e9"}, {"--start", "0x10"}, {"--start", "1.2.3"},
+      {"--start", ""}};
   for (const auto& args : cases) {
     const Options o = parse(args);
     EXPECT_EQ(o.action, OptionAction::usageError) << args[0];
