@@ -43,7 +43,8 @@ double beatIndex(const std::vector<double>& g, double t) {
   const std::size_t n = g.size();
   if (t < g[0]) return (t - g[0]) / (g[1] - g[0]);
   if (t >= g[n - 1]) return static_cast<double>(n - 1) + (t - g[n - 1]) / (g[n - 1] - g[n - 2]);
-  const std::size_t i = static_cast<std::size_t>(std::upper_bound(g.begin(), g.end(), t) - g.begin()) - 1;
+  const auto above = std::upper_bound(g.begin(), g.end(), t);
+  const std::size_t i = static_cast<std::size_t>(above - g.begin()) - 1;
   return static_cast<double>(i) + (t - g[i]) / (g[i + 1] - g[i]);
 }
 

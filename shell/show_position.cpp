@@ -48,7 +48,7 @@ bool showPaused() { return clockHeld(); }
 
 void seekShow(float seconds) {
   PartDispatcher* parts = dispatcher();
-  const float end = parts ? std::max(parts->totalTime, 0.0f) : seconds;
+  const float end = std::max(parts ? parts->totalTime : seconds, 0.0f);
   const float t = std::clamp(seconds, 0.0f, end);
   soundSeek(t);
   clockJumpTo(t);

@@ -351,7 +351,8 @@ TEST_F(SoundTest, PauseAndSeekMoveTheMusicAndTheClockTogether) {
   fake.calls.clear();
   soundPause(true);
   clockHold(true);  // takes where the music stopped
-  EXPECT_EQ(fake.calls, (std::vector<std::string>{"stop", "channelGetPosition", "streamGetLength"}));
+  EXPECT_EQ(fake.calls,
+            (std::vector<std::string>{"stop", "channelGetPosition", "streamGetLength"}));
   EXPECT_FLOAT_EQ(clockTime(), 5000.0f / kBytesPerSecond);
   fake.calls.clear();
   clockUpdate();

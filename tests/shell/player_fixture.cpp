@@ -50,7 +50,8 @@ void PlayerTest::writeLights(int count) {
 }
 
 int PlayerTest::play(const std::string& options) {
-  const std::string command = zunPath() + " --batch --windowed --mode 640x480:32 --frames 3 --data " +
+  const std::string command = zunPath() +
+                              " --batch --windowed --mode 640x480:32 --frames 3 --data " +
                               dir.string() + " " + options + " 2>" + (dir / "stderr.txt").string();
   const int status = std::system(command.c_str());
   errors = readFile(dir / "stderr.txt");

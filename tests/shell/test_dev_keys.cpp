@@ -83,7 +83,6 @@ class DevKeysTest : public ScratchDirTest {
     dispatcher()->addScene(scene);
     // A beat every 0.5 s; parts a (0 to 10 s), b (10 to 20 s), c (20 to 60 s).
     ProjectBytes f;
-    std::vector<double> ticks;
     f.tickedHeader(3, 0.0, 60.0, "", {0.0, 0.5, 1.0, 1.5, 2.0});
     recordingPart(f, "a", 0.0, 10.0);
     recordingPart(f, "b", 10.0, 10.0);

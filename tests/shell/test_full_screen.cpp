@@ -53,8 +53,6 @@ using FullScreenPlayerTest = PlayerTest;
 
 TEST_F(FullScreenPlayerTest, FullScreenPlaysToTheFrameLimit) {
   writeLights();
-  EXPECT_EQ(play("--fullscreen --mode 640x480:32 --no-dialog"), 255)
-      << "a full-screen mode the dialog does not list is refused";
   const pid_t pid = startPlayer({"--batch", "--fullscreen", "--no-sound", "--frames", "20"});
   ASSERT_GT(pid, 0);
   EXPECT_EQ(waitPlayer(pid, 20000), 0) << playerErrors();

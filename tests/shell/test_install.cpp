@@ -35,7 +35,7 @@ class InstallTest : public ScratchDirTest {
 TEST_F(InstallTest, PutsProgramsShowDocsManPagesAndTheDesktopEntryInPlace) {
   for (const char* path :
        {"bin/zun", "bin/zuntool", "bin/zungen", "share/zun/zun.pak", "share/zun/content/show.json",
-        "share/doc/zun/README.md", "share/doc/zun/zungen.md", "share/man/man1/zun.1",
+        "share/doc/zun/README.md", "share/doc/zun/docs/zungen.md", "share/man/man1/zun.1",
         "share/man/man1/zuntool.1", "share/man/man1/zungen.1",
         "share/applications/zun.desktop"})
     EXPECT_TRUE(fs::is_regular_file(prefix / path)) << path;
@@ -67,6 +67,7 @@ TEST_F(InstallTest, AnInstalledZunOutsideAShowFolderPlaysTheInstalledShow) {
 }
 
 TEST_F(InstallTest, AnInstalledZungenWritesTheSameShowFromTheInstalledTimeline) {
-  ASSERT_EQ(run((prefix / "bin/zungen").string() + " show >gen.txt 2>&1"), 0) << readFile("gen.txt");
+  ASSERT_EQ(run((prefix / "bin/zungen").string() + " show >gen.txt 2>&1"), 0)
+      << readFile("gen.txt");
   EXPECT_TRUE(readFile("show/zun.pak") == readFile(fs::path(ZUN_BINARY_DIR) / "show/zun.pak"));
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Key presses sent to a shown FLTK window through the X server, as a keyboard would.
+// Key presses sent through the X server, as a keyboard would: to a shown FLTK window of this
+// process, or to a top-level window of another (the player under test) found by title and size.
 
 class Fl_Window;
 
