@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "assets/demo_clock.h"
@@ -17,6 +19,7 @@
 #include "shell/show_position.h"
 #include "tests/shell/player_fixture.h"
 #include "tests/shell/x11_key_events.h"
+#include "tests/support/picture_fixtures.h"
 #include "tests/support/project_bytes.h"
 #include "timeline/part_dispatcher.h"
 
@@ -241,12 +244,19 @@ TEST_F(DevKeysPlayerTest, WithDevTheKeysPlayTheShowAndStartBeginsItLater) {
 
 TEST_F(DevKeysPlayerTest, WithoutDevOnlyEscapeDoesAnything) {
   writeLights();
+  writeFile("data/font.raw", fontBytes(patternLit));
   const pid_t pid =
-      startPlayer({"--batch", "--windowed", "--no-sound", "--mode", "330x246:32"});
+      startPlayer({"--batch", "--windowed", "--no-sound", "--stats", "--mode", "330x246:32"});
   ASSERT_GT(pid, 0);
   press(330, 246, TestKey::space);
   press(330, 246, TestKey::right);
-  // Read again, this project would end the player: F5 must not read it.
+  // Once the player has read its project, replace it with one that would end the player if
+  // it were read again: F5 must not read it.
+  for (int waited = 0; waited < 8000; waited += 20) {
+    if (readFile(dir / "Demo.log").find("project file successfully parsed\n") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   writeFile("test.kvp", "0.16\n");
   press(330, 246, TestKey::f5);
   press(330, 246, TestKey::home);
