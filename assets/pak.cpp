@@ -376,3 +376,14 @@ std::uint32_t pakEntryOffset(int handle) {
 }
 
 const char* pakArchiveName() { return pak.archiveName.c_str(); }
+
+bool pakReadAll(const char* name, std::vector<std::uint8_t>& bytes) {
+  const int handle = pakOpen(name, "rb");
+  if (handle < 0) return false;
+  pakSeek(handle, 0, 2);
+  bytes.resize(pakTell(handle));
+  pakSeek(handle, 0, 0);
+  if (!bytes.empty()) bytes.resize(pakRead(bytes.data(), 1, bytes.size(), handle));
+  pakClose(handle);
+  return true;
+}

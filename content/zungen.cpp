@@ -12,6 +12,7 @@
 #include "content/music.h"
 #include "content/project.h"
 #include "content/show_files.h"
+#include "content/show_scenes.h"
 #include "content/show_textures.h"
 
 namespace {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   addLogoTextures(show);
   addPictureTextures(show);
   addSceneFlares(show);
+  addSceneFiles(show);
   show.add("data\\font.raw", makeRawFont());
   show.add("used_textures.log", preloadList(show));
   std::string zuntool = options.zuntool.empty() ? zuntoolBesideUs() : options.zuntool;

@@ -1,0 +1,476 @@
+// Handlers of geometry and helper objects, their nodes and their meshes.
+
+#include <cstring>
+
+#include "scene/mesh.h"
+#include "scene/scene.h"
+#include "scenefile/ase_tokens.h"
+#include "scenefile/loader_state.h"
+#include "scenefile/scene_reader.h"
+#include "scenefile/scene_objects.h"
+#include "shell/text.h"
+
+namespace {
+
+MeshCounts& counts() {
+  SceneFileState& s = sceneFile();
+  return s.counts[static_cast<std::size_t>(s.meshIndex)];
+}
+
+bool inMesh() { return sceneFile().kind == kind::mesh; }
+
+std::int32_t readCount(std::uint8_t code) {
+  const std::int32_t n = getInt();
+  if (n < 0) sceneFail("negative count %d", n);
+  writeLine(code, n);
+  return n;
+}
+
+// The text (x, y, z) with z up becomes (x, z, -y) with y up.
+void toEngineAxes(float* v) {
+  const float y = v[1];
+  v[1] = v[2];
+  v[2] = -y;
+}
+
+void beginObject(std::uint8_t code) {
+  SceneFileState& s = sceneFile();
+  if (s.meshIndex + 1 >= kMaxSceneMeshes)
+    sceneFail("more than %d meshes in one file", kMaxSceneMeshes);
+  ++s.meshIndex;
+  s.kind = kind::mesh;
+  if (!passTwo()) s.counts.emplace_back();
+  writeLine(code);
+}
+
+// ---- Lists -----------------------------------------------------------------------------------
+
+// Text: the entry lines through parseBlock, which must give as many entries as the count says.
+void readTextList(std::uint8_t code, std::int32_t expected, const char* countToken) {
+  SceneFileState& s = sceneFile();
+  s.openList = code;
+  s.listEntries = 0;
+  parseBlock();
+  s.openList = 0;
+  if (s.listEntries != expected)
+    sceneFail("%s has %d entries, %s says %d", commandInfo(code).token, s.listEntries,
+              countToken, expected);
+}
+
+// A text entry line counts only inside its own list; elsewhere it is ignored.
+bool takeEntry(std::uint8_t listCode, const char* binaryMessage) {
+  SceneFileState& s = sceneFile();
+  if (!textMode()) sceneFail("%s", binaryMessage);
+  if (s.openList != listCode || !inMesh()) return false;
+  ++s.listEntries;
+  return true;
+}
+
+// Pass 2 stores into arrays sized by pass 1's last counts: a count given twice with other
+// values must not move a store past them.
+std::size_t within(std::int32_t index, std::size_t size) {
+  if (static_cast<std::size_t>(index) >= size)
+    sceneFail("counts of mesh %d change within the mesh", sceneFile().meshIndex);
+  return static_cast<std::size_t>(index);
+}
+
+void closeBinaryList() {
+  if (sceneFile().reader.raw8() != cmd::endOfBlock) sceneFail("list not closed by 0xFF");
+}
+
+void checkIndex(std::int32_t index, std::int32_t count, const char* what) {
+  if (index < 0 || index >= count) sceneFail("%s %d out of range (%d)", what, index, count);
+}
+
+void storeVertex(std::int32_t i, const float* p) {
+  SceneFileState& s = sceneFile();
+  checkIndex(i, counts().vertices, "vertex index");
+  if (!passTwo()) return;
+  s.tempVertices[within(i, s.tempVertices.size())].position = Vector(p[0], p[1], p[2]);
+  // A textured mesh's final vertices follow its texture vertices; the face mapping places them.
+  Mesh& mesh = currentMesh();
+  if (static_cast<std::size_t>(i) < mesh.vertices.size())
+    mesh.vertices[static_cast<std::size_t>(i)].position = Vector(p[0], p[1], p[2]);
+}
+
+void storeFace(std::int32_t i, const std::int32_t* abc) {
+  SceneFileState& s = sceneFile();
+  checkIndex(i, counts().faces, "face index");
+  for (int k = 0; k < 3; ++k) checkIndex(abc[k], counts().vertices, "face vertex");
+  if (!passTwo()) return;
+  Face& temp = s.tempFaces[within(i, s.tempFaces.size())];
+  Mesh& mesh = currentMesh();
+  Face& face = mesh.faces[within(i, mesh.faces.size())];
+  for (int k = 0; k < 3; ++k)
+    temp.vertexIndices[k] = face.vertexIndices[k] = static_cast<std::uint32_t>(abc[k]);
+}
+
+void storeTextureVertex(std::int32_t i, float u, float v) {
+  checkIndex(i, counts().textureVertices, "texture vertex index");
+  if (!passTwo()) return;
+  Mesh& mesh = currentMesh();
+  Vertex& vertex = mesh.vertices[within(i, mesh.vertices.size())];
+  vertex.u = u;
+  vertex.v = v;
+}
+
+// Face i's corners move to the texture vertices a, b, c, which take the positions and normals
+// of the geometric vertices A, B, C: a vertex with several texture coordinates is split.
+void mapFace(std::int32_t i, const std::int32_t* abc) {
+  SceneFileState& s = sceneFile();
+  checkIndex(i, counts().faces, "face index");
+  for (int k = 0; k < 3; ++k) checkIndex(abc[k], counts().finalVertices, "texture face vertex");
+  if (!passTwo()) return;
+  Mesh& mesh = currentMesh();
+  const Face& temp = s.tempFaces[within(i, s.tempFaces.size())];
+  Face& face = mesh.faces[within(i, mesh.faces.size())];
+  for (int k = 0; k < 3; ++k) {
+    const std::uint32_t from = temp.vertexIndices[k];
+    if (from >= s.tempVertices.size()) sceneFail("texture face %d before its face list", i);
+    Vertex& to = mesh.vertices[within(abc[k], mesh.vertices.size())];
+    to.position = s.tempVertices[from].position;
+    to.normal = s.tempVertices[from].normal;
+    face.vertexIndices[k] = static_cast<std::uint32_t>(abc[k]);
+  }
+}
+
+// Every face adds its unit normal once to each corner; face size does not weigh.
+void computeTemporaryNormals() {
+  SceneFileState& s = sceneFile();
+  for (Vertex& v : s.tempVertices) v.normal = Vector(0, 0, 0);
+  for (const Face& f : s.tempFaces) {
+    const std::uint32_t a = f.vertexIndices[0], b = f.vertexIndices[1], c = f.vertexIndices[2];
+    const Vector pa = s.tempVertices[a].position, pb = s.tempVertices[b].position,
+                 pc = s.tempVertices[c].position;
+    Vector na = cross(pb - pa, pc - pa), nb = cross(pc - pb, pa - pb), nc = cross(pa - pc, pb - pc);
+    na.normalize();
+    nb.normalize();
+    nc.normalize();
+    s.tempVertices[a].normal += na;
+    s.tempVertices[b].normal += nb;
+    s.tempVertices[c].normal += nc;
+  }
+  for (Vertex& v : s.tempVertices) v.normal.normalize();
+}
+
+void readName(std::uint8_t code, char (&name)[kLoaderNameSize]) {
+  const char* text = getQuoted();
+  if (std::strlen(text) > kObjectNameSize - 1)
+    sceneFail("name %s is longer than %d characters", text, kObjectNameSize - 1);
+  writeLine(code, text);
+  copyName(name, text);
+}
+
+float determinant3(const float* r) {
+  return r[0] * (r[4] * r[8] - r[5] * r[7]) - r[1] * (r[3] * r[8] - r[5] * r[6]) +
+         r[2] * (r[3] * r[7] - r[4] * r[6]);
+}
+
+// The next line must be `token`'s; its three values go to v.
+void readRowLine(const char* token, float* v) {
+  if (readLine() != 0 || !startsWithToken(sceneFile().lines.line, token))
+    sceneFail("*TM_ROW0 must be followed by *TM_ROW1, *TM_ROW2, *TM_ROW3 and *TM_POS");
+  if (v) getVector(v);
+}
+
+}  // namespace
+
+// ---- Objects and nodes -----------------------------------------------------------------------
+
+void onGeomObject() {
+  beginObject(cmd::geomObject);
+  if (passTwo()) currentMesh().lit = 1;
+  parseBlock();
+  sceneFile().kind = kind::none;
+}
+
+void onHelperObject() {
+  beginObject(cmd::helperObject);
+  if (passTwo()) currentMesh().flags = kFlagHidden;
+  parseBlock();
+  sceneFile().kind = kind::none;
+}
+
+void onHelperClass() {
+  const char* helperClass = getQuoted();
+  writeLine(cmd::helperClass, helperClass);
+  if (passTwo() && inMesh() && startsWithToken(helperClass, "skelet"))
+    currentMesh().flags |= kFlagSkeleton;
+}
+
+void onNodeName() {
+  SceneFileState& s = sceneFile();
+  char name[kLoaderNameSize];
+  readName(cmd::nodeName, name);
+  const std::uint8_t k = s.kind;
+  if (s.inAnimation) {
+    if ((k == kind::lightTarget || k == kind::cameraTarget) && !std::strcmp(name, s.objectName))
+      s.kind = k == kind::lightTarget ? kind::light : kind::camera;
+    else if ((k == kind::light || k == kind::camera) && !std::strcmp(name, s.targetName))
+      s.kind = k == kind::light ? kind::lightTarget : kind::cameraTarget;
+    return;
+  }
+  if (k == kind::light || k == kind::camera) {
+    copyName(s.objectName, name);
+    if (passTwo() && k == kind::light) currentLight().setName(name);
+  } else if (k == kind::mesh) {
+    if (passTwo()) currentMesh().setName(name);
+  } else if (k == kind::lightTarget || k == kind::cameraTarget) {
+    copyName(s.targetName, name);
+  }
+}
+
+void onNodeParent() {
+  SceneFileState& s = sceneFile();
+  char name[kLoaderNameSize];
+  readName(cmd::nodeParent, name);
+  if (!passTwo()) return;
+  Object3D* child = nullptr;
+  if (s.kind == kind::light) child = &currentLight();
+  else if (s.kind == kind::mesh) child = &currentMesh();
+  else sceneFail("parent outside light/mesh found");
+  child->parent = &findEarlierObject(name, child);
+}
+
+void onNodeTm() {
+  SceneFileState& s = sceneFile();
+  writeLine(cmd::nodeTm);
+  parseBlock();
+  if (s.kind == kind::camera) s.kind = kind::cameraTarget;
+  else if (s.kind == kind::light && (!passTwo() || currentLight().spot)) s.kind = kind::lightTarget;
+}
+
+void onTmRow0() {
+  if (!inMesh()) return;
+  SceneFileState& s = sceneFile();
+  float rows[9], p[3];
+  if (textMode()) {
+    getVector(rows);
+    readRowLine("*tm_row1 ", rows + 3);
+    readRowLine("*tm_row2 ", rows + 6);
+    readRowLine("*tm_row3 ", nullptr);
+    readRowLine("*tm_pos ", p);
+  } else {
+    std::memcpy(rows, s.reader.registers.matrix, sizeof rows);
+    std::memcpy(p, s.reader.registers.vector, sizeof p);
+  }
+  writeLine(cmd::tmRow0, rows, p);
+  if (determinant3(rows) == 0.0f) sceneFail("singular matrix!");
+  if (!passTwo()) return;
+  Matrix m = unitMatrix();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m.m[4 * r + c] = rows[3 * r + c];
+  m.invert();
+  float r1[4], r2[4];
+  std::memcpy(r1, m.m + 4, sizeof r1);
+  std::memcpy(r2, m.m + 8, sizeof r2);
+  const float row1[4] = {r2[0], r2[2], -r2[1], r2[3]};
+  const float row2[4] = {-r1[0], -r1[2], r1[1], -r1[3]};
+  std::memcpy(m.m + 4, row1, sizeof row1);
+  std::memcpy(m.m + 8, row2, sizeof row2);
+  Mesh& mesh = currentMesh();
+  mesh.position = Vector(p[0], p[2], -p[1]);
+  mesh.nodeMatrix = m;
+}
+
+void onTmPos() {
+  SceneFileState& s = sceneFile();
+  float v[3];
+  getVector(v);
+  if (textMode()) toEngineAxes(v);
+  writeLine(cmd::tmPos, v);
+  if (!passTwo()) return;
+  const Vector p(v[0], v[1], v[2]);
+  switch (s.kind) {
+    case kind::light:
+      currentLight().position = p;
+      break;
+    case kind::lightTarget:
+      currentLight().direction = p - currentLight().position;
+      break;
+    case kind::camera:
+      currentViewer().position = p;
+      break;
+    case kind::cameraTarget:
+      currentViewer().target = p;
+      break;
+    default:
+      break;
+  }
+}
+
+void onTmScale() {
+  if (!inMesh()) return;
+  SceneFileState& s = sceneFile();
+  float v[3];
+  getVector(v);
+  if (textMode()) std::swap(v[1], v[2]);
+  writeLine(cmd::tmScale, v);
+  if (!passTwo() || (v[0] == 1.0f && v[1] == 1.0f && v[2] == 1.0f)) return;
+  s.track.type = kTrackScale;
+  s.track.allocKeys(1);
+  s.track.insertKey(0.0f, v[0], v[1], v[2]);
+  addTrack(currentMesh(), s.track);
+}
+
+// ---- Meshes ----------------------------------------------------------------------------------
+
+void onMesh() {
+  writeLine(cmd::mesh);
+  parseBlock();
+}
+
+void onMeshNumVertex() {
+  if (!inMesh()) return;
+  const std::int32_t n = readCount(cmd::meshNumVertex);
+  MeshCounts& c = counts();
+  c.vertices = c.finalVertices = c.textureVertices = n;
+  if (passTwo()) sceneFile().tempVertices.assign(static_cast<std::size_t>(n), Vertex{});
+}
+
+void onMeshNumFaces() {
+  if (!inMesh()) return;
+  const std::int32_t m = readCount(cmd::meshNumFaces);
+  counts().faces = m;
+  if (passTwo()) sceneFile().tempFaces.assign(static_cast<std::size_t>(m), Face{});
+}
+
+void onMeshNumTVertex() {
+  if (!inMesh()) return;
+  const std::int32_t k = readCount(cmd::meshNumTVertex);
+  if (k > 0) counts().finalVertices = counts().textureVertices = k;
+}
+
+void onMeshVertexList() {
+  if (!inMesh()) return;
+  if (passTwo()) {
+    Mesh& mesh = currentMesh();
+    if (const Animation* scale = mesh.track(kTrackScale)) {
+      mesh.nodeMatrix.mulAssign(scale->getMatrix(0.0f));
+      mesh.removeAnimation(kTrackScale);
+    }
+  }
+  writeLine(cmd::meshVertexList);
+  if (textMode()) {
+    readTextList(cmd::meshVertexList, counts().vertices, "*MESH_NUMVERTEX");
+    return;
+  }
+  CommandReader& r = sceneFile().reader;
+  for (std::int32_t i = 0, n = counts().vertices; i < n; ++i) {
+    const float p[3] = {r.rawFloat(), r.rawFloat(), r.rawFloat()};
+    storeVertex(i, p);
+  }
+  closeBinaryList();
+}
+
+void onMeshVertex() {
+  if (!takeEntry(cmd::meshVertexList, "MESH_VERTEX not allowed in KV3 files!")) return;
+  std::int32_t index;
+  float p[3];
+  scanLine("%d %f %f %f", &index, p);
+  toEngineAxes(p);
+  for (float value : p) writeRaw(value);
+  storeVertex(index, p);
+}
+
+void onMeshFaceList() {
+  if (!inMesh()) return;
+  writeLine(cmd::meshFaceList);
+  if (textMode()) {
+    readTextList(cmd::meshFaceList, counts().faces, "*MESH_NUMFACES");
+  } else {
+    CommandReader& r = sceneFile().reader;
+    for (std::int32_t i = 0, n = counts().faces; i < n; ++i) {
+      const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+      storeFace(i, abc);
+    }
+    closeBinaryList();
+  }
+  if (passTwo()) computeTemporaryNormals();
+}
+
+void onMeshFace() {
+  if (!takeEntry(cmd::meshFaceList, "MESH_FACE not allowed in KV3 files!")) return;
+  std::int32_t values[4];
+  scanLine("%d:A:%dB:%dC:%d", values, nullptr);
+  for (int k = 1; k < 4; ++k) writeRaw(values[k]);
+  storeFace(values[0], values + 1);
+}
+
+void onMeshTVertList() {
+  if (!inMesh()) return;
+  writeLine(cmd::meshTVertList);
+  if (textMode()) {
+    readTextList(cmd::meshTVertList, counts().textureVertices, "*MESH_NUMTVERTEX");
+    return;
+  }
+  CommandReader& r = sceneFile().reader;
+  for (std::int32_t i = 0, n = counts().textureVertices; i < n; ++i) {
+    const float u = r.rawFloat();
+    storeTextureVertex(i, u, r.rawFloat());
+  }
+  closeBinaryList();
+}
+
+void onMeshTVert() {
+  if (!takeEntry(cmd::meshTVertList, "MESH_TVERT not allowed in KV3 files!")) return;
+  std::int32_t index;
+  float uv[2];
+  scanLine("%d %f %f", &index, uv);
+  writeRaw(uv[0]);
+  writeRaw(uv[1]);
+  storeTextureVertex(index, uv[0], uv[1]);
+}
+
+void onMeshTFaceList() {
+  if (!inMesh()) return;
+  writeLine(cmd::meshTFaceList);
+  if (textMode()) {
+    readTextList(cmd::meshTFaceList, counts().faces, "*MESH_NUMFACES");
+    return;
+  }
+  CommandReader& r = sceneFile().reader;
+  for (std::int32_t i = 0, n = counts().faces; i < n; ++i) {
+    const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+    mapFace(i, abc);
+  }
+  closeBinaryList();
+}
+
+void onMeshTFace() {
+  if (!takeEntry(cmd::meshTFaceList, "MESH_TFACE not allowed in KV3 files!")) return;
+  std::int32_t values[4];
+  scanLine("%d %d %d %d", values, nullptr);
+  for (int k = 1; k < 4; ++k) writeRaw(values[k]);
+  mapFace(values[0], values + 1);
+}
+
+void onMaterialRef() {
+  if (!inMesh()) return;
+  SceneFileState& s = sceneFile();
+  const std::int32_t n = getInt();
+  writeLine(cmd::materialRef, n);
+  if (n < 0 || n > s.materialIndex) sceneFail("material %d not defined", n);
+  if (!passTwo()) return;
+  const SceneMaterial& m = s.materials[n];
+  Mesh& mesh = currentMesh();
+  for (int i = 0; i < 3; ++i) {
+    mesh.diffuse[i] = m.diffuse[i];
+    mesh.ambient[i] = m.ambient[i];
+    mesh.specular[i] = m.specular[i];
+  }
+  mesh.diffuse[3] = mesh.ambient[3] = mesh.specular[3] = 1.0f;
+  mesh.texture = m.texture;
+  mesh.opacity = m.opacity;
+  mesh.shininess = m.shininess / 128.0f;
+  mesh.shineStrength = m.shineStrength;
+  mesh.sphereMap = m.sphereMap;
+  mesh.twoSided = m.twoSided;
+}
+
+void onSkippedBlock() {
+  const TextLines& lines = sceneFile().lines;
+  if (lines.line[lines.length - 1] == '{') skipBlock();
+}
+
+void onIgnoredLine() {}

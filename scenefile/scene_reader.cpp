@@ -1,0 +1,304 @@
+#include "scenefile/scene_reader.h"
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "scenefile/ase_tokens.h"
+#include "scenefile/loader_state.h"
+#include "shell/report.h"
+
+bool textMode() { return sceneFile().mode == SceneMode::text; }
+bool passTwo() { return sceneFile().pass == 2; }
+
+void sceneFail(const char* format, ...) {
+  const SceneFileState& s = sceneFile();
+  char text[kReportTextSize];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (s.mode == SceneMode::text)
+    demoError("%s (%s line %d)", text, s.fileName.c_str(), s.lines.lineNumber);
+  demoError("%s (%s offset 0x%zX)", text, s.fileName.c_str(), s.reader.commandStart);
+}
+
+// ---- Lines and commands --------------------------------------------------------------------
+
+int readLine() {
+  SceneFileState& s = sceneFile();
+  if (s.mode == SceneMode::binary) {
+    if (s.reader.atEnd()) return -1;
+    s.reader.readCommand();
+    return s.reader.registers.code == cmd::endOfStream ? -1 : 0;
+  }
+  const int result = s.lines.next();
+  if (result == -2) sceneFail("line longer than %d characters", kLineSize - 1);
+  return result;
+}
+
+bool atEndOfInput() {
+  const SceneFileState& s = sceneFile();
+  return s.mode == SceneMode::text ? s.lines.atEnd() : s.reader.atEnd();
+}
+
+namespace {
+
+// The current line after its token and the blank that follows it.
+const char* afterToken() {
+  const char* p = sceneFile().lines.line;
+  while (*p && *p != ' ') ++p;
+  return *p == ' ' ? p + 1 : p;
+}
+
+const char* skipBlanks(const char* p) {
+  while (*p == ' ') ++p;
+  return p;
+}
+
+// scanf's %d and %f: a number at the start of p (after blanks), or null.
+const char* parseInt(const char* p, std::int32_t& value) {
+  p = skipBlanks(p);
+  if (*p == '+') ++p;
+  const char* end = sceneFile().lines.line + sceneFile().lines.length;
+  auto [next, error] = std::from_chars(p, end, value);
+  return error == std::errc() ? next : nullptr;
+}
+
+const char* parseFloat(const char* p, float& value) {
+  p = skipBlanks(p);
+  if (*p == '+') ++p;
+  const char* end = sceneFile().lines.line + sceneFile().lines.length;
+  auto [next, error] = std::from_chars(p, end, value);
+  if (error == std::errc::result_out_of_range) return next;  // scanf gives inf or 0 there
+  return error == std::errc() ? next : nullptr;
+}
+
+[[noreturn]] void badValues() {
+  sceneFail("missing or bad values in \"%.80s\"", sceneFile().lines.line);
+}
+
+}  // namespace
+
+void scanLine(const char* pattern, std::int32_t* ints, float* floats) {
+  const char* p = afterToken();
+  for (const char* f = pattern; *f; ++f) {
+    if (*f == '%') {
+      ++f;
+      p = *f == 'd' ? parseInt(p, *ints++) : parseFloat(p, *floats++);
+      if (!p) badValues();
+    } else if (*f == ' ') {
+      p = skipBlanks(p);
+    } else {
+      p = skipBlanks(p);
+      if (*p != *f) badValues();
+      ++p;
+    }
+  }
+}
+
+std::int32_t getInt() {
+  SceneFileState& s = sceneFile();
+  if (s.mode == SceneMode::binary) return s.reader.registers.integer;
+  std::int32_t value = 0;
+  scanLine("%d", &value, nullptr);
+  return value;
+}
+
+float getFloat() {
+  SceneFileState& s = sceneFile();
+  if (s.mode == SceneMode::binary) return s.reader.registers.real;
+  float value = 0.0f;
+  scanLine("%f", nullptr, &value);
+  return value;
+}
+
+void getVector(float* v) {
+  SceneFileState& s = sceneFile();
+  if (s.mode == SceneMode::binary) {
+    std::memcpy(v, s.reader.registers.vector, 3 * sizeof(float));
+    return;
+  }
+  scanLine("%f %f %f", nullptr, v);
+}
+
+const char* getQuoted() {
+  SceneFileState& s = sceneFile();
+  if (s.mode == SceneMode::binary) return s.reader.registers.string;
+  char* first = std::strchr(s.lines.line, '"');
+  char* second = first ? std::strchr(first + 1, '"') : nullptr;
+  if (!second) sceneFail("quoted text missing in \"%.80s\"", s.lines.line);
+  *second = '\0';
+  if (second - first - 1 > kStreamStringSize - 2)
+    sceneFail("text longer than %d characters", kStreamStringSize - 2);
+  return first + 1;
+}
+
+const char* getRest() {
+  SceneFileState& s = sceneFile();
+  if (s.mode == SceneMode::binary) return s.reader.registers.string;
+  return afterToken();
+}
+
+// ---- Dispatch and blocks -------------------------------------------------------------------
+
+void dispatchLine() {
+  SceneFileState& s = sceneFile();
+  if (readLine() != 0) return;
+  if (s.mode == SceneMode::binary) {
+    const std::uint8_t code = s.reader.registers.code;
+    if (code == cmd::textOnly) return;
+    if (const AseToken* entry = s.codeEntries[code]) entry->handler();
+    return;
+  }
+  if (const AseToken* entry = findLineToken(s.lines.line)) entry->handler();
+}
+
+namespace {
+
+bool closesBlock() {
+  const SceneFileState& s = sceneFile();
+  if (s.mode == SceneMode::binary) return s.reader.registers.code == cmd::endOfBlock;
+  return s.lines.line[0] == '}';
+}
+
+[[noreturn]] void unclosedBlock(int openedAt) {
+  const SceneFileState& s = sceneFile();
+  if (s.mode == SceneMode::text)
+    demoError("block opened at line %d has no closing brace (%s line %d)", openedAt,
+              s.fileName.c_str(), s.lines.lineNumber);
+  demoError("stream ends inside a block (%s offset 0x%zX)", s.fileName.c_str(), s.reader.size);
+}
+
+}  // namespace
+
+void parseBlock() {
+  SceneFileState& s = sceneFile();
+  const int openedAt = s.lines.lineNumber;
+  ++s.depth;
+  while (true) {
+    if (atEndOfInput()) unclosedBlock(openedAt);
+    dispatchLine();
+    if (closesBlock()) break;
+  }
+  if (s.mode == SceneMode::text) s.lines.line[0] = ' ';
+  else s.reader.registers.code = 0;
+  --s.depth;
+  writeLine(cmd::endOfBlock);
+}
+
+int countBlock() {
+  SceneFileState& s = sceneFile();
+  const int openedAt = s.lines.lineNumber;
+  int count = 0;
+  if (s.mode == SceneMode::binary) {
+    const CommandReader saved = s.reader;
+    do {
+      if (s.reader.atEnd()) unclosedBlock(openedAt);
+      readLine();
+      ++count;
+    } while (s.reader.registers.code != cmd::endOfBlock);
+    s.reader = saved;
+    return count - 1;
+  }
+  const TextLines saved = s.lines;
+  do {
+    if (s.lines.atEnd()) unclosedBlock(openedAt);
+    readLine();
+    ++count;
+  } while (s.lines.line[0] != '}');
+  s.lines = saved;
+  return count - 1;
+}
+
+void skipBlock() {
+  SceneFileState& s = sceneFile();
+  const int openedAt = s.lines.lineNumber;
+  int open = 1;
+  while (open > 0) {
+    if (s.lines.atEnd()) unclosedBlock(openedAt);
+    if (readLine() != 0) continue;
+    if (s.lines.line[0] == '}') --open;
+    else if (s.lines.line[s.lines.length - 1] == '{') ++open;
+  }
+  s.lines.line[0] = ' ';
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+namespace {
+
+CommandWriter* output() {
+  SceneFileState& s = sceneFile();
+  return s.converting ? &s.writer : nullptr;
+}
+
+// The code must carry the payload that the caller hands over.
+void begin(CommandWriter& w, std::uint8_t code, Payload payload) {
+  const Payload expected = code == cmd::textOnly ? Payload::invalid : commandInfo(code).payload;
+  if (expected != payload && !(payload == Payload::none && expected == Payload::list))
+    demoError("unknown command 0x%X for writeLine", code);
+  w.put8(code);
+}
+
+}  // namespace
+
+void writeLine(std::uint8_t code) {
+  if (CommandWriter* w = output()) begin(*w, code, Payload::none);
+}
+
+void writeLine(std::uint8_t code, std::int32_t value) {
+  if (CommandWriter* w = output()) {
+    begin(*w, code, Payload::i32);
+    w->put32(value);
+  }
+}
+
+void writeLine(std::uint8_t code, float value) {
+  if (CommandWriter* w = output()) {
+    begin(*w, code, Payload::f32);
+    w->putFloat(value);
+  }
+}
+
+void writeLine(std::uint8_t code, const float* values) {
+  if (CommandWriter* w = output()) {
+    begin(*w, code, Payload::f32x3);
+    for (int i = 0; i < 3; ++i) w->putFloat(values[i]);
+  }
+}
+
+void writeLine(std::uint8_t code, const char* text) {
+  if (CommandWriter* w = output()) {
+    begin(*w, code, Payload::str);
+    w->putString(text);
+  }
+}
+
+void writeLine(std::uint8_t code, const float* rows, const float* position) {
+  if (CommandWriter* w = output()) {
+    begin(*w, code, Payload::row0);
+    for (int i = 0; i < 9; ++i) w->putFloat(rows[i]);
+    for (int i = 0; i < 3; ++i) w->putFloat(position[i]);
+  }
+}
+
+void writeLine(std::uint8_t code, std::int32_t time, const float* values) {
+  if (CommandWriter* w = output()) {
+    const Payload payload = commandInfo(code).payload;
+    if (payload != Payload::i32f32x3 && payload != Payload::i32f32x4)
+      demoError("unknown command 0x%X for writeLine", code);
+    w->put8(code);
+    w->put32(time);
+    for (int i = 0; i < (payload == Payload::i32f32x4 ? 4 : 3); ++i) w->putFloat(values[i]);
+  }
+}
+
+void writeRaw(std::int32_t value) {
+  if (CommandWriter* w = output()) w->put32(value);
+}
+
+void writeRaw(float value) {
+  if (CommandWriter* w = output()) w->putFloat(value);
+}
