@@ -338,6 +338,7 @@ void onMeshNumFaces() {
 void onMeshNumTVertex() {
   if (!inMesh()) return;
   const std::int32_t k = readCount(cmd::meshNumTVertex);
+  counts().givenTextureVertices = k;
   if (k > 0) counts().finalVertices = counts().textureVertices = k;
 }
 

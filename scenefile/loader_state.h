@@ -47,6 +47,7 @@ struct MeshCounts {
   std::int32_t faces = 0;
   std::int32_t textureVertices = 0;
   std::int32_t vertices = 0;  // of the vertex list
+  std::int32_t givenTextureVertices = 0;  // *MESH_NUMTVERTEX as given, 0 without
 };
 
 struct SceneFileState {

@@ -167,7 +167,6 @@ void releaseLoad() {
   s.tempFaces = {};
   s.text = {};
   s.stream = {};
-  s.counts = {};
   s.writer.bytes = {};
   s.converting = false;
   s.scene = nullptr;
@@ -214,6 +213,13 @@ SceneFileState& sceneFile() {
 }
 
 void sceneFileReset() { state.reset(); }
+
+std::vector<SceneMeshCounts> lastSceneCounts() {
+  std::vector<SceneMeshCounts> result;
+  for (const MeshCounts& c : sceneFile().counts)
+    result.push_back({c.vertices, c.faces, c.givenTextureVertices});
+  return result;
+}
 
 SceneFormChoice chooseSceneForm(const char* baseName) {
   std::string text;

@@ -37,5 +37,13 @@ SceneFormChoice chooseSceneForm(const char* baseName);
 void loadSceneText(const char* fileName, Scene* scene, const char* twinName = nullptr);
 void loadSceneTwin(const char* fileName, Scene* scene);
 
+// The counts of each mesh of the last load, as the file gives them (for tools).
+struct SceneMeshCounts {
+  std::int32_t vertices = 0;         // of the vertex list
+  std::int32_t faces = 0;
+  std::int32_t textureVertices = 0;  // 0 without texture vertices
+};
+std::vector<SceneMeshCounts> lastSceneCounts();
+
 // Back to the state at program start; for tests.
 void sceneFileReset();
