@@ -46,7 +46,7 @@ TEST_F(SceneCommandTest, ConvertWritesTheTwinThatInfoThenReadsAndDumpShows) {
   EXPECT_NE(output.find("form: twin (data\\hand.kv3 was made from this data\\hand.ase (same comment))"),
             std::string::npos) << output;
   ASSERT_EQ(zuntool("scene dump data/hand.kv3"), 0) << output;
-  EXPECT_EQ(output.substr(0, 67),
+  EXPECT_EQ(output.substr(0, 66),
             "000000 04 *COMMENT \"by hand\"\n"
             "000009 00 *SCENE {\n"
             "00000A   03 *SCENE");
