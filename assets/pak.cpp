@@ -377,7 +377,7 @@ std::uint32_t pakEntryOffset(int handle) {
 
 const char* pakArchiveName() { return pak.archiveName.c_str(); }
 
-bool pakReadAll(const char* name, std::vector<std::uint8_t>& bytes) {
+bool pakReadAll(const char* name, std::string& bytes) {
   const int handle = pakOpen(name, "rb");
   if (handle < 0) return false;
   pakSeek(handle, 0, 2);

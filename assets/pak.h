@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 constexpr int kPakSlots = 16;
 constexpr int kPakNameSize = 32;  // entry names: 31 characters and a NUL
@@ -25,4 +25,4 @@ std::uint32_t pakEntryOffset(int handle);  // 0 for a loose file
 const char* pakArchiveName();              // "" when no archive is open
 
 // The whole file ("rb") into bytes; false when there is none.
-bool pakReadAll(const char* name, std::vector<std::uint8_t>& bytes);
+bool pakReadAll(const char* name, std::string& bytes);

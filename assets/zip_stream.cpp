@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "assets/atomic_file.h"
 #include "assets/data_path.h"
@@ -193,8 +194,10 @@ ZipLoad damaged(std::string& failure, const std::string& why) {
 
 ZipLoad zipLoad(const char* name, std::vector<std::uint8_t>& bytes, std::string& failure) {
   if (zipStream.mode != ZIP_CLOSED) demoError("Cannot open two zip files simultaneously!");
-  std::vector<std::uint8_t> file;
-  if (!pakReadAll(name, file)) return ZipLoad::missing;
+  std::string bytesOfFile;
+  if (!pakReadAll(name, bytesOfFile)) return ZipLoad::missing;
+  const std::basic_string_view<std::uint8_t> file(
+      reinterpret_cast<const std::uint8_t*>(bytesOfFile.data()), bytesOfFile.size());
   if (file.size() < 4) return damaged(failure, "shorter than its length prefix");
   const std::uint32_t length = static_cast<std::uint32_t>(file[0]) |
                                static_cast<std::uint32_t>(file[1]) << 8 |

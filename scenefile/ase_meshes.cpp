@@ -45,42 +45,21 @@ void beginObject(std::uint8_t code) {
 
 // ---- Lists -----------------------------------------------------------------------------------
 
-// Text: the entry lines through parseBlock, which must give as many entries as the count says.
-void readTextList(std::uint8_t code, std::int32_t expected, const char* countToken) {
-  SceneFileState& s = sceneFile();
-  s.openList = code;
-  s.listEntries = 0;
-  parseBlock();
-  s.openList = 0;
-  if (s.listEntries != expected)
-    sceneFail("%s has %d entries, %s says %d", commandInfo(code).token, s.listEntries,
-              countToken, expected);
-}
-
-// A text entry line counts only inside its own list; elsewhere it is ignored.
-bool takeEntry(std::uint8_t listCode, const char* binaryMessage) {
-  SceneFileState& s = sceneFile();
-  if (!textMode()) sceneFail("%s", binaryMessage);
-  if (s.openList != listCode || !inMesh()) return false;
-  ++s.listEntries;
-  return true;
+void checkIndex(std::int32_t index, std::int32_t count, const char* what) {
+  if (index < 0 || index >= count) sceneFail("%s %d out of range (%d)", what, index, count);
 }
 
 // Pass 2 stores into arrays sized by pass 1's last counts: a count given twice with other
 // values must not move a store past them.
 std::size_t within(std::int32_t index, std::size_t size) {
-  if (static_cast<std::size_t>(index) >= size)
+  if (index < 0 || static_cast<std::size_t>(index) >= size)
     sceneFail("counts of mesh %d change within the mesh", sceneFile().meshIndex);
   return static_cast<std::size_t>(index);
 }
 
-void closeBinaryList() {
-  if (sceneFile().reader.raw8() != cmd::endOfBlock) sceneFail("list not closed by 0xFF");
-}
-
-void checkIndex(std::int32_t index, std::int32_t count, const char* what) {
-  if (index < 0 || index >= count) sceneFail("%s %d out of range (%d)", what, index, count);
-}
+// Entries are parsed when their values are needed: always in pass 2, and in pass 1 while a
+// twin is written. Pass 1 otherwise only counts them (its checks are pass 2's).
+bool valuesNeeded() { return passTwo() || sceneFile().converting; }
 
 void storeVertex(std::int32_t i, const float* p) {
   SceneFileState& s = sceneFile();
@@ -95,8 +74,9 @@ void storeVertex(std::int32_t i, const float* p) {
 
 void storeFace(std::int32_t i, const std::int32_t* abc) {
   SceneFileState& s = sceneFile();
-  checkIndex(i, counts().faces, "face index");
-  for (int k = 0; k < 3; ++k) checkIndex(abc[k], counts().vertices, "face vertex");
+  const MeshCounts& c = counts();
+  checkIndex(i, c.faces, "face index");
+  for (int k = 0; k < 3; ++k) checkIndex(abc[k], c.vertices, "face vertex");
   if (!passTwo()) return;
   Face& temp = s.tempFaces[within(i, s.tempFaces.size())];
   Mesh& mesh = currentMesh();
@@ -132,6 +112,77 @@ void mapFace(std::int32_t i, const std::int32_t* abc) {
     to.normal = s.tempVertices[from].normal;
     face.vertexIndices[k] = static_cast<std::uint32_t>(abc[k]);
   }
+}
+
+// Text: the list's entry lines, which must be as many as the count says.
+void readTextList(std::uint8_t code, const char* entryToken, EntryReader entry,
+                  std::int32_t expected, const char* countToken) {
+  SceneFileState& s = sceneFile();
+  s.listEntries = 0;
+  readListBlock(entryToken, entry);
+  if (s.listEntries != expected)
+    sceneFail("%s has %d entries, %s says %d", commandInfo(code).token, s.listEntries,
+              countToken, expected);
+}
+
+// Twin: `count` bare entries of `size` bytes and the closing 0xFF; pass 1 passes over them.
+bool skipBinaryList(std::int32_t count, int size) {
+  if (passTwo()) return false;
+  CommandReader& r = sceneFile().reader;
+  const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(size);
+  if (bytes > r.size - r.position) sceneFail("list cut short");
+  r.position += bytes;
+  return true;
+}
+
+void closeBinaryList() {
+  if (sceneFile().reader.raw8() != cmd::endOfBlock) sceneFail("list not closed by 0xFF");
+}
+
+// The entry lines of each list, from the raw text after their token.
+void vertexEntry(const char* values, const char* end) {
+  ++sceneFile().listEntries;
+  if (!valuesNeeded()) return;
+  std::int32_t index;
+  float p[3];
+  if (!scanValues(values, end, "%d %f %f %f", &index, p)) badValues();
+  toEngineAxes(p);
+  for (float value : p) writeRaw(value);
+  storeVertex(index, p);
+}
+
+void faceEntry(const char* values, const char* end) {
+  ++sceneFile().listEntries;
+  if (!valuesNeeded()) return;
+  std::int32_t v[4];
+  if (!scanValues(values, end, "%d:A:%dB:%dC:%d", v, nullptr)) badValues();
+  for (int k = 1; k < 4; ++k) writeRaw(v[k]);
+  storeFace(v[0], v + 1);
+}
+
+void textureVertexEntry(const char* values, const char* end) {
+  ++sceneFile().listEntries;
+  if (!valuesNeeded()) return;
+  std::int32_t index;
+  float uv[2];
+  if (!scanValues(values, end, "%d %f %f", &index, uv)) badValues();
+  writeRaw(uv[0]);
+  writeRaw(uv[1]);
+  storeTextureVertex(index, uv[0], uv[1]);
+}
+
+void textureFaceEntry(const char* values, const char* end) {
+  ++sceneFile().listEntries;
+  if (!valuesNeeded()) return;
+  std::int32_t v[4];
+  if (!scanValues(values, end, "%d %d %d %d", v, nullptr)) badValues();
+  for (int k = 1; k < 4; ++k) writeRaw(v[k]);
+  mapFace(v[0], v + 1);
+}
+
+// An entry line outside its own list is ignored; the twin never holds one.
+void strayEntry(const char* binaryMessage) {
+  if (!textMode()) sceneFail("%s", binaryMessage);
 }
 
 // Every face adds its unit normal once to each corner; face size does not weigh.
@@ -352,99 +403,83 @@ void onMeshVertexList() {
     }
   }
   writeLine(cmd::meshVertexList);
+  const std::int32_t n = counts().vertices;
   if (textMode()) {
-    readTextList(cmd::meshVertexList, counts().vertices, "*MESH_NUMVERTEX");
+    readTextList(cmd::meshVertexList, "*mesh_vertex", vertexEntry, n, "*MESH_NUMVERTEX");
     return;
   }
-  CommandReader& r = sceneFile().reader;
-  for (std::int32_t i = 0, n = counts().vertices; i < n; ++i) {
-    const float p[3] = {r.rawFloat(), r.rawFloat(), r.rawFloat()};
-    storeVertex(i, p);
+  if (!skipBinaryList(n, 12)) {
+    CommandReader& r = sceneFile().reader;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const float p[3] = {r.rawFloat(), r.rawFloat(), r.rawFloat()};
+      storeVertex(i, p);
+    }
   }
   closeBinaryList();
 }
 
-void onMeshVertex() {
-  if (!takeEntry(cmd::meshVertexList, "MESH_VERTEX not allowed in KV3 files!")) return;
-  std::int32_t index;
-  float p[3];
-  scanLine("%d %f %f %f", &index, p);
-  toEngineAxes(p);
-  for (float value : p) writeRaw(value);
-  storeVertex(index, p);
-}
+void onMeshVertex() { strayEntry("MESH_VERTEX not allowed in KV3 files!"); }
 
 void onMeshFaceList() {
   if (!inMesh()) return;
   writeLine(cmd::meshFaceList);
+  const std::int32_t n = counts().faces;
   if (textMode()) {
-    readTextList(cmd::meshFaceList, counts().faces, "*MESH_NUMFACES");
+    readTextList(cmd::meshFaceList, "*mesh_face", faceEntry, n, "*MESH_NUMFACES");
   } else {
-    CommandReader& r = sceneFile().reader;
-    for (std::int32_t i = 0, n = counts().faces; i < n; ++i) {
-      const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
-      storeFace(i, abc);
+    if (!skipBinaryList(n, 12)) {
+      CommandReader& r = sceneFile().reader;
+      for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+        storeFace(i, abc);
+      }
     }
     closeBinaryList();
   }
   if (passTwo()) computeTemporaryNormals();
 }
 
-void onMeshFace() {
-  if (!takeEntry(cmd::meshFaceList, "MESH_FACE not allowed in KV3 files!")) return;
-  std::int32_t values[4];
-  scanLine("%d:A:%dB:%dC:%d", values, nullptr);
-  for (int k = 1; k < 4; ++k) writeRaw(values[k]);
-  storeFace(values[0], values + 1);
-}
+void onMeshFace() { strayEntry("MESH_FACE not allowed in KV3 files!"); }
 
 void onMeshTVertList() {
   if (!inMesh()) return;
   writeLine(cmd::meshTVertList);
+  const std::int32_t n = counts().textureVertices;
   if (textMode()) {
-    readTextList(cmd::meshTVertList, counts().textureVertices, "*MESH_NUMTVERTEX");
+    readTextList(cmd::meshTVertList, "*mesh_tvert", textureVertexEntry, n, "*MESH_NUMTVERTEX");
     return;
   }
-  CommandReader& r = sceneFile().reader;
-  for (std::int32_t i = 0, n = counts().textureVertices; i < n; ++i) {
-    const float u = r.rawFloat();
-    storeTextureVertex(i, u, r.rawFloat());
+  if (!skipBinaryList(n, 8)) {
+    CommandReader& r = sceneFile().reader;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const float u = r.rawFloat();
+      storeTextureVertex(i, u, r.rawFloat());
+    }
   }
   closeBinaryList();
 }
 
-void onMeshTVert() {
-  if (!takeEntry(cmd::meshTVertList, "MESH_TVERT not allowed in KV3 files!")) return;
-  std::int32_t index;
-  float uv[2];
-  scanLine("%d %f %f", &index, uv);
-  writeRaw(uv[0]);
-  writeRaw(uv[1]);
-  storeTextureVertex(index, uv[0], uv[1]);
-}
+void onMeshTVert() { strayEntry("MESH_TVERT not allowed in KV3 files!"); }
 
 void onMeshTFaceList() {
   if (!inMesh()) return;
   writeLine(cmd::meshTFaceList);
+  const std::int32_t n = counts().faces;
   if (textMode()) {
-    readTextList(cmd::meshTFaceList, counts().faces, "*MESH_NUMFACES");
+    readTextList(cmd::meshTFaceList, "*mesh_tface", textureFaceEntry, n, "*MESH_NUMFACES");
     return;
   }
-  CommandReader& r = sceneFile().reader;
-  for (std::int32_t i = 0, n = counts().faces; i < n; ++i) {
-    const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
-    mapFace(i, abc);
+  if (!skipBinaryList(n, 12)) {
+    CommandReader& r = sceneFile().reader;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+      mapFace(i, abc);
+    }
   }
   closeBinaryList();
 }
 
-void onMeshTFace() {
-  if (!takeEntry(cmd::meshTFaceList, "MESH_TFACE not allowed in KV3 files!")) return;
-  std::int32_t values[4];
-  scanLine("%d %d %d %d", values, nullptr);
-  for (int k = 1; k < 4; ++k) writeRaw(values[k]);
-  mapFace(values[0], values + 1);
-}
+void onMeshTFace() { strayEntry("MESH_TFACE not allowed in KV3 files!"); }
 
 void onMaterialRef() {
   if (!inMesh()) return;

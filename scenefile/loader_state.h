@@ -72,8 +72,7 @@ struct SceneFileState {
   std::vector<MeshCounts> counts;
   std::vector<Vertex> tempVertices;  // the current mesh's, by text index (pass 2)
   std::vector<Face> tempFaces;
-  std::uint8_t openList = 0;     // the text list being read (its code), 0 outside lists
-  std::int32_t listEntries = 0;  // entry lines of that list
+  std::int32_t listEntries = 0;  // entry lines of the text list being read
   std::int32_t lastKeyFrame = 0;
 
   // Kept from load to load.

@@ -21,6 +21,13 @@ namespace {
 
 std::unique_ptr<SceneFileState> state;
 
+// Assigning {} would keep the capacity: the memory goes back only with a swap.
+template <typename Container>
+void release(Container& c) {
+  Container().swap(c);
+}
+
+
 constexpr std::size_t kFileNameSize = 128;  // file names: 127 characters
 
 std::string fileNameOf(const char* baseName, const char* extension) {
@@ -55,9 +62,8 @@ std::string commentOf(const std::string& text) {
 }
 
 bool readText(const std::string& name, std::string& text) {
-  std::vector<std::uint8_t> bytes;
-  if (!pakReadAll(name.c_str(), bytes)) return false;
-  text = decodeSceneText(bytes.data(), bytes.size());
+  if (!pakReadAll(name.c_str(), text)) return false;
+  decodeSceneText(text);
   return true;
 }
 
@@ -110,7 +116,6 @@ void runPass(int pass) {
   s.kind = kind::none;
   s.inAnimation = s.inTrack = false;
   s.depth = 0;
-  s.openList = 0;
   if (s.mode == SceneMode::text) {
     s.lines.start(s.text);
     while (!s.lines.atEnd()) dispatchLine();
@@ -157,17 +162,17 @@ void writeTwin(const char* twinName) {
   if (!zipSave(twinName, s.writer.bytes.data(), static_cast<std::uint32_t>(s.writer.bytes.size()),
                failure))
     demoLog("cannot write %s: %s\n", twinName, failure.c_str());
-  s.writer.bytes = {};
+  release(s.writer.bytes);
   s.converting = false;
 }
 
 void releaseLoad() {
   SceneFileState& s = sceneFile();
-  s.tempVertices = {};
-  s.tempFaces = {};
-  s.text = {};
-  s.stream = {};
-  s.writer.bytes = {};
+  release(s.tempVertices);
+  release(s.tempFaces);
+  release(s.text);
+  release(s.stream);
+  release(s.writer.bytes);
   s.converting = false;
   s.scene = nullptr;
 }
@@ -236,7 +241,7 @@ void load3DScene(const char* baseName, Scene* scene) {
       if (choice.twinDamaged) demoError("%s", choice.reason.c_str());
       demoError("File %s not found", textName.c_str());
     case SceneForm::twin:
-      s.text = {};
+      release(s.text);
       s.stream = std::move(choice.stream);
       loadTwin(twinName.c_str(), scene);
       return;

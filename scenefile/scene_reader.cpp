@@ -52,50 +52,82 @@ const char* afterToken() {
   return *p == ' ' ? p + 1 : p;
 }
 
-const char* skipBlanks(const char* p) {
-  while (*p == ' ') ++p;
+// Blanks of a normalised line, and of a raw one: every byte that is not line content.
+const char* skipBlanks(const char* p, const char* end) {
+  while (p < end && !isLineContent(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
 
 // scanf's %d and %f: a number at the start of p (after blanks), or null.
-const char* parseInt(const char* p, std::int32_t& value) {
-  p = skipBlanks(p);
-  if (*p == '+') ++p;
-  const char* end = sceneFile().lines.line + sceneFile().lines.length;
+const char* parseInt(const char* p, const char* end, std::int32_t& value) {
+  p = skipBlanks(p, end);
+  if (p < end && *p == '+') ++p;
   auto [next, error] = std::from_chars(p, end, value);
   return error == std::errc() ? next : nullptr;
 }
 
-const char* parseFloat(const char* p, float& value) {
-  p = skipBlanks(p);
-  if (*p == '+') ++p;
-  const char* end = sceneFile().lines.line + sceneFile().lines.length;
+// Exact powers of ten as floats.
+constexpr float kTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The common form of exported numbers, "-12.3456": when its digits make an integer below 2^24
+// and there are at most 10 after the point, one single-precision division of two exact floats
+// gives the correctly rounded value, the same that strtof gives. Null for anything else.
+const char* parsePlainFloat(const char* p, const char* end, float& value) {
+  const char* q = p;
+  const bool negative = q < end && *q == '-';
+  if (negative) ++q;
+  std::uint32_t digits = 0;
+  int count = 0, after = 0;
+  for (; q < end && *q >= '0' && *q <= '9'; ++q, ++count) digits = digits * 10 + (*q - '0');
+  if (q < end && *q == '.') {
+    for (++q; q < end && *q >= '0' && *q <= '9'; ++q, ++count, ++after)
+      digits = digits * 10 + (*q - '0');
+  }
+  if (count == 0 || count > 8 || after > 10 || digits >= (1u << 24)) return nullptr;
+  if (q < end && (*q == 'e' || *q == 'E' || *q == 'x' || *q == 'X')) return nullptr;
+  const float magnitude = static_cast<float>(digits) / kTens[after];
+  value = negative ? -magnitude : magnitude;
+  return q;
+}
+
+const char* parseFloat(const char* p, const char* end, float& value) {
+  p = skipBlanks(p, end);
+  if (p < end && *p == '+') ++p;
+  if (const char* next = parsePlainFloat(p, end, value)) return next;
   auto [next, error] = std::from_chars(p, end, value);
   if (error == std::errc::result_out_of_range) return next;  // scanf gives inf or 0 there
   return error == std::errc() ? next : nullptr;
 }
 
-[[noreturn]] void badValues() {
-  sceneFail("missing or bad values in \"%.80s\"", sceneFile().lines.line);
-}
-
 }  // namespace
 
-void scanLine(const char* pattern, std::int32_t* ints, float* floats) {
-  const char* p = afterToken();
+bool scanValues(const char* p, const char* end, const char* pattern, std::int32_t* ints,
+                float* floats) {
   for (const char* f = pattern; *f; ++f) {
     if (*f == '%') {
       ++f;
-      p = *f == 'd' ? parseInt(p, *ints++) : parseFloat(p, *floats++);
-      if (!p) badValues();
+      p = *f == 'd' ? parseInt(p, end, *ints++) : parseFloat(p, end, *floats++);
+      if (!p) return false;
     } else if (*f == ' ') {
-      p = skipBlanks(p);
+      p = skipBlanks(p, end);
     } else {
-      p = skipBlanks(p);
-      if (*p != *f) badValues();
+      p = skipBlanks(p, end);
+      if (p == end || *p != *f) return false;
       ++p;
     }
   }
+  return true;
+}
+
+void badValues() {
+  SceneFileState& s = sceneFile();
+  if (!s.lines.line[0] && s.lines.rawBegin) s.lines.normalise();
+  sceneFail("missing or bad values in \"%.80s\"", s.lines.line);
+}
+
+void scanLine(const char* pattern, std::int32_t* ints, float* floats) {
+  const TextLines& lines = sceneFile().lines;
+  if (!scanValues(afterToken(), lines.line + lines.length, pattern, ints, floats)) badValues();
 }
 
 std::int32_t getInt() {
@@ -223,6 +255,47 @@ void skipBlock() {
     else if (s.lines.line[s.lines.length - 1] == '{') ++open;
   }
   s.lines.line[0] = ' ';
+}
+
+namespace {
+
+// The raw line starts with the token (lower case, no blank) and more follows after a blank.
+bool startsWithEntry(const char* p, const char* end, const char* token, std::size_t n) {
+  if (static_cast<std::size_t>(end - p) <= n || isLineContent(static_cast<unsigned char>(p[n])))
+    return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = p[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != token[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void readListBlock(const char* entryToken, EntryReader entry) {
+  SceneFileState& s = sceneFile();
+  TextLines& lines = s.lines;
+  const int openedAt = lines.lineNumber;
+  const std::size_t n = std::strlen(entryToken);
+  ++s.depth;
+  while (true) {
+    if (lines.atEnd()) unclosedBlock(openedAt);
+    const int result = lines.nextRaw();
+    if (result == -2) sceneFail("line longer than %d characters", kLineSize - 1);
+    if (result != 0) continue;
+    if (*lines.rawBegin == '}') break;
+    if (startsWithEntry(lines.rawBegin, lines.rawEnd, entryToken, n)) {
+      entry(lines.rawBegin + n, lines.rawEnd);
+      continue;
+    }
+    lines.normalise();
+    if (const AseToken* token = findLineToken(lines.line)) token->handler();
+    if (lines.line[0] == '}') break;
+  }
+  lines.line[0] = '\0';
+  --s.depth;
+  writeLine(cmd::endOfBlock);
 }
 
 // ---- Writing --------------------------------------------------------------------------------

@@ -25,12 +25,24 @@ const char* getRest();
 // Returns the values in order into ints and floats.
 void scanLine(const char* pattern, std::int32_t* ints, float* floats);
 
+// The same over any text: the raw bytes of a line from p to end, where every byte that is not
+// line content counts as a blank. False when the text does not match.
+bool scanValues(const char* p, const char* end, const char* pattern, std::int32_t* ints,
+                float* floats);
+// Fatal: the current line lacks values.
+[[noreturn]] void badValues();
+
 // Fetches the next line or command and runs its handler.
 void dispatchLine();
 // Dispatches up to the end of the current block, then writes the end of block.
 void parseBlock();
 // The number of lines or commands before the end of the current block, consuming nothing.
 int countBlock();
+// Text lists: reads the block that the current line opens like parseBlock, but its entry lines
+// (those that start with `entryToken`, lower case, no blank) go straight from the raw text to
+// `entry` with the values after the token, without normalising or a token search.
+using EntryReader = void (*)(const char* values, const char* end);
+void readListBlock(const char* entryToken, EntryReader entry);
 // Text: consumes the block that the current line opens, nested blocks included, running no
 // handler and writing nothing.
 void skipBlock();

@@ -4,9 +4,6 @@
 
 namespace {
 
-// Bytes 128 to 255 count as control bytes, as in the exporters' 8-bit code pages.
-inline bool isContent(unsigned char c) { return c > 32 && c < 128; }
-
 void appendUtf8(std::string& out, std::uint32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -47,12 +44,12 @@ std::string fromUtf16(const std::uint8_t* bytes, std::size_t size, bool bigEndia
 
 }  // namespace
 
-std::string decodeSceneText(const std::uint8_t* bytes, std::size_t size) {
-  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return fromUtf16(bytes, size, false);
-  if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return fromUtf16(bytes, size, true);
-  const std::size_t skip = size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF
-                               ? 3 : 0;
-  return std::string(reinterpret_cast<const char*>(bytes) + skip, size - skip);
+void decodeSceneText(std::string& text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t size = text.size();
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) text = fromUtf16(bytes, size, false);
+  else if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) text = fromUtf16(bytes, size, true);
+  else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) text.erase(0, 3);
 }
 
 void TextLines::start(const std::string& text) {
@@ -64,9 +61,10 @@ void TextLines::start(const std::string& text) {
   length = 0;
 }
 
-int TextLines::next() {
+int TextLines::nextRaw() {
   line[0] = '\0';
   length = 0;
+  rawBegin = rawEnd = nullptr;
   if (atEnd()) return -1;
   ++lineNumber;
   const char* begin = data + position;
@@ -74,15 +72,20 @@ int TextLines::next() {
   const char* end = feed ? static_cast<const char*>(feed) : data + size;
   position = static_cast<std::size_t>(end - data) + (feed ? 1 : 0);
   if (end - begin > kLineSize - 1) return -2;
-  // Trim, then copy with control bytes as single blanks.
-  while (begin < end && !isContent(static_cast<unsigned char>(*begin))) ++begin;
-  while (end > begin && !isContent(static_cast<unsigned char>(end[-1]))) --end;
+  while (begin < end && !isLineContent(static_cast<unsigned char>(*begin))) ++begin;
+  while (end > begin && !isLineContent(static_cast<unsigned char>(end[-1]))) --end;
   if (begin == end) return -1;
+  rawBegin = begin;
+  rawEnd = end;
+  return 0;
+}
+
+void TextLines::normalise() {
   char* out = line;
   bool blank = false;
-  for (const char* p = begin; p < end; ++p) {
+  for (const char* p = rawBegin; p < rawEnd; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c > 32 && c < 128) {
+    if (isLineContent(c)) {
       if (blank) *out++ = ' ';
       blank = false;
       *out++ = static_cast<char>(c);
@@ -92,7 +95,12 @@ int TextLines::next() {
   }
   *out = '\0';
   length = static_cast<int>(out - line);
-  return 0;
+}
+
+int TextLines::next() {
+  const int result = nextRaw();
+  if (result == 0) normalise();
+  return result;
 }
 
 bool startsWithToken(const char* line, const char* token) {
