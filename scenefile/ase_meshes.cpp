@@ -1,5 +1,6 @@
 // Handlers of geometry and helper objects, their nodes and their meshes.
 
+#include <cmath>
 #include <cstring>
 
 #include "scene/mesh.h"
@@ -57,39 +58,54 @@ std::size_t within(std::int32_t index, std::size_t size) {
   return static_cast<std::size_t>(index);
 }
 
-// Entries are parsed when their values are needed: always in pass 2, and in pass 1 while a
-// twin is written. Pass 1 otherwise only counts them (its checks are pass 2's).
-bool valuesNeeded() { return passTwo() || sceneFile().converting; }
+// What the entries of the list being read go into, looked up once per list.
+struct ListTarget {
+  bool parse = false;  // values are needed: always in pass 2, in pass 1 while converting
+  bool store = false;  // pass 2
+  bool write = false;  // converting
+  MeshCounts counts;
+  Mesh* mesh = nullptr;
+  std::vector<Vertex>* tempVertices = nullptr;
+  std::vector<Face>* tempFaces = nullptr;
+};
+
+ListTarget list;
+
+void beginList() {
+  SceneFileState& s = sceneFile();
+  list.parse = passTwo() || s.converting;
+  list.store = passTwo();
+  list.write = s.converting;
+  list.counts = counts();
+  list.mesh = list.store ? &currentMesh() : nullptr;
+  list.tempVertices = &s.tempVertices;
+  list.tempFaces = &s.tempFaces;
+}
 
 void storeVertex(std::int32_t i, const float* p) {
-  SceneFileState& s = sceneFile();
-  checkIndex(i, counts().vertices, "vertex index");
-  if (!passTwo()) return;
-  s.tempVertices[within(i, s.tempVertices.size())].position = Vector(p[0], p[1], p[2]);
+  checkIndex(i, list.counts.vertices, "vertex index");
+  if (!list.store) return;
+  const Vector position(p[0], p[1], p[2]);
+  (*list.tempVertices)[within(i, list.tempVertices->size())].position = position;
   // A textured mesh's final vertices follow its texture vertices; the face mapping places them.
-  Mesh& mesh = currentMesh();
-  if (static_cast<std::size_t>(i) < mesh.vertices.size())
-    mesh.vertices[static_cast<std::size_t>(i)].position = Vector(p[0], p[1], p[2]);
+  std::vector<Vertex>& vertices = list.mesh->vertices;
+  if (static_cast<std::size_t>(i) < vertices.size()) vertices[static_cast<std::size_t>(i)].position = position;
 }
 
 void storeFace(std::int32_t i, const std::int32_t* abc) {
-  SceneFileState& s = sceneFile();
-  const MeshCounts& c = counts();
-  checkIndex(i, c.faces, "face index");
-  for (int k = 0; k < 3; ++k) checkIndex(abc[k], c.vertices, "face vertex");
-  if (!passTwo()) return;
-  Face& temp = s.tempFaces[within(i, s.tempFaces.size())];
-  Mesh& mesh = currentMesh();
-  Face& face = mesh.faces[within(i, mesh.faces.size())];
+  checkIndex(i, list.counts.faces, "face index");
+  for (int k = 0; k < 3; ++k) checkIndex(abc[k], list.counts.vertices, "face vertex");
+  if (!list.store) return;
+  Face& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
+  Face& face = list.mesh->faces[within(i, list.mesh->faces.size())];
   for (int k = 0; k < 3; ++k)
     temp.vertexIndices[k] = face.vertexIndices[k] = static_cast<std::uint32_t>(abc[k]);
 }
 
 void storeTextureVertex(std::int32_t i, float u, float v) {
-  checkIndex(i, counts().textureVertices, "texture vertex index");
-  if (!passTwo()) return;
-  Mesh& mesh = currentMesh();
-  Vertex& vertex = mesh.vertices[within(i, mesh.vertices.size())];
+  checkIndex(i, list.counts.textureVertices, "texture vertex index");
+  if (!list.store) return;
+  Vertex& vertex = list.mesh->vertices[within(i, list.mesh->vertices.size())];
   vertex.u = u;
   vertex.v = v;
 }
@@ -97,19 +113,18 @@ void storeTextureVertex(std::int32_t i, float u, float v) {
 // Face i's corners move to the texture vertices a, b, c, which take the positions and normals
 // of the geometric vertices A, B, C: a vertex with several texture coordinates is split.
 void mapFace(std::int32_t i, const std::int32_t* abc) {
-  SceneFileState& s = sceneFile();
-  checkIndex(i, counts().faces, "face index");
-  for (int k = 0; k < 3; ++k) checkIndex(abc[k], counts().finalVertices, "texture face vertex");
-  if (!passTwo()) return;
-  Mesh& mesh = currentMesh();
-  const Face& temp = s.tempFaces[within(i, s.tempFaces.size())];
-  Face& face = mesh.faces[within(i, mesh.faces.size())];
+  checkIndex(i, list.counts.faces, "face index");
+  for (int k = 0; k < 3; ++k) checkIndex(abc[k], list.counts.finalVertices, "texture face vertex");
+  if (!list.store) return;
+  const std::vector<Vertex>& temps = *list.tempVertices;
+  const Face& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
+  Face& face = list.mesh->faces[within(i, list.mesh->faces.size())];
   for (int k = 0; k < 3; ++k) {
     const std::uint32_t from = temp.vertexIndices[k];
-    if (from >= s.tempVertices.size()) sceneFail("texture face %d before its face list", i);
-    Vertex& to = mesh.vertices[within(abc[k], mesh.vertices.size())];
-    to.position = s.tempVertices[from].position;
-    to.normal = s.tempVertices[from].normal;
+    if (from >= temps.size()) sceneFail("texture face %d before its face list", i);
+    Vertex& to = list.mesh->vertices[within(abc[k], list.mesh->vertices.size())];
+    to.position = temps[from].position;
+    to.normal = temps[from].normal;
     face.vertexIndices[k] = static_cast<std::uint32_t>(abc[k]);
   }
 }
@@ -117,12 +132,10 @@ void mapFace(std::int32_t i, const std::int32_t* abc) {
 // Text: the list's entry lines, which must be as many as the count says.
 void readTextList(std::uint8_t code, const char* entryToken, EntryReader entry,
                   std::int32_t expected, const char* countToken) {
-  SceneFileState& s = sceneFile();
-  s.listEntries = 0;
-  readListBlock(entryToken, entry);
-  if (s.listEntries != expected)
-    sceneFail("%s has %d entries, %s says %d", commandInfo(code).token, s.listEntries,
-              countToken, expected);
+  const int entries = readListBlock(entryToken, entry);
+  if (entries != expected)
+    sceneFail("%s has %d entries, %s says %d", commandInfo(code).token, entries, countToken,
+              expected);
 }
 
 // Twin: `count` bare entries of `size` bytes and the closing 0xFF; pass 1 passes over them.
@@ -140,44 +153,55 @@ void closeBinaryList() {
 }
 
 // The entry lines of each list, from the raw text after their token.
-void vertexEntry(const char* values, const char* end) {
-  ++sceneFile().listEntries;
-  if (!valuesNeeded()) return;
+void vertexEntry(const char* p, const char* end) {
+  if (!list.parse) return;
   std::int32_t index;
-  float p[3];
-  if (!scanValues(values, end, "%d %f %f %f", &index, p)) badValues();
-  toEngineAxes(p);
-  for (float value : p) writeRaw(value);
-  storeVertex(index, p);
+  float v[3];
+  if (!(p = scanInt(p, end, index)) || !(p = scanFloat(p, end, v[0])) ||
+      !(p = scanFloat(p, end, v[1])) || !scanFloat(p, end, v[2]))
+    badValues();
+  toEngineAxes(v);
+  if (list.write)
+    for (float value : v) writeRaw(value);
+  storeVertex(index, v);
 }
 
-void faceEntry(const char* values, const char* end) {
-  ++sceneFile().listEntries;
-  if (!valuesNeeded()) return;
-  std::int32_t v[4];
-  if (!scanValues(values, end, "%d:A:%dB:%dC:%d", v, nullptr)) badValues();
-  for (int k = 1; k < 4; ++k) writeRaw(v[k]);
-  storeFace(v[0], v + 1);
+// "i: A: a B: b C: c", then edge flags and smoothing groups that the reader does not take.
+void faceEntry(const char* p, const char* end) {
+  if (!list.parse) return;
+  std::int32_t index, abc[3];
+  if (!(p = scanInt(p, end, index)) || !(p = scanLiteral(p, end, ':'))) badValues();
+  for (int k = 0; k < 3; ++k)
+    if (!(p = scanLiteral(p, end, static_cast<char>('A' + k))) || !(p = scanLiteral(p, end, ':')) ||
+        !(p = scanInt(p, end, abc[k])))
+      badValues();
+  if (list.write)
+    for (std::int32_t corner : abc) writeRaw(corner);
+  storeFace(index, abc);
 }
 
-void textureVertexEntry(const char* values, const char* end) {
-  ++sceneFile().listEntries;
-  if (!valuesNeeded()) return;
+void textureVertexEntry(const char* p, const char* end) {
+  if (!list.parse) return;
   std::int32_t index;
-  float uv[2];
-  if (!scanValues(values, end, "%d %f %f", &index, uv)) badValues();
-  writeRaw(uv[0]);
-  writeRaw(uv[1]);
-  storeTextureVertex(index, uv[0], uv[1]);
+  float u, v;
+  if (!(p = scanInt(p, end, index)) || !(p = scanFloat(p, end, u)) || !scanFloat(p, end, v))
+    badValues();
+  if (list.write) {
+    writeRaw(u);
+    writeRaw(v);
+  }
+  storeTextureVertex(index, u, v);
 }
 
-void textureFaceEntry(const char* values, const char* end) {
-  ++sceneFile().listEntries;
-  if (!valuesNeeded()) return;
-  std::int32_t v[4];
-  if (!scanValues(values, end, "%d %d %d %d", v, nullptr)) badValues();
-  for (int k = 1; k < 4; ++k) writeRaw(v[k]);
-  mapFace(v[0], v + 1);
+void textureFaceEntry(const char* p, const char* end) {
+  if (!list.parse) return;
+  std::int32_t index, abc[3];
+  if (!(p = scanInt(p, end, index)) || !(p = scanInt(p, end, abc[0])) ||
+      !(p = scanInt(p, end, abc[1])) || !scanInt(p, end, abc[2]))
+    badValues();
+  if (list.write)
+    for (std::int32_t corner : abc) writeRaw(corner);
+  mapFace(index, abc);
 }
 
 // An entry line outside its own list is ignored; the twin never holds one.
@@ -185,23 +209,37 @@ void strayEntry(const char* binaryMessage) {
   if (!textMode()) sceneFail("%s", binaryMessage);
 }
 
+// The unit normal of a corner from its two edges: cross(b - a, c - a), normalised as
+// Vector::normalize does (times the reciprocal of the length), spelled out here because this
+// runs for every corner of every face of a load.
+inline void addCornerNormal(const Vector& a, const Vector& b, const Vector& c, Vector& sum) {
+  const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
+  const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+  const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+  if (length > 0.0f) {
+    const float r = 1.0f / length;
+    nx *= r;
+    ny *= r;
+    nz *= r;
+  }
+  sum.x += nx;
+  sum.y += ny;
+  sum.z += nz;
+}
+
 // Every face adds its unit normal once to each corner; face size does not weigh.
 void computeTemporaryNormals() {
   SceneFileState& s = sceneFile();
-  for (Vertex& v : s.tempVertices) v.normal = Vector(0, 0, 0);
+  std::vector<Vertex>& v = s.tempVertices;
+  for (Vertex& vertex : v) vertex.normal = Vector(0, 0, 0);
   for (const Face& f : s.tempFaces) {
-    const std::uint32_t a = f.vertexIndices[0], b = f.vertexIndices[1], c = f.vertexIndices[2];
-    const Vector pa = s.tempVertices[a].position, pb = s.tempVertices[b].position,
-                 pc = s.tempVertices[c].position;
-    Vector na = cross(pb - pa, pc - pa), nb = cross(pc - pb, pa - pb), nc = cross(pa - pc, pb - pc);
-    na.normalize();
-    nb.normalize();
-    nc.normalize();
-    s.tempVertices[a].normal += na;
-    s.tempVertices[b].normal += nb;
-    s.tempVertices[c].normal += nc;
+    Vertex &a = v[f.vertexIndices[0]], &b = v[f.vertexIndices[1]], &c = v[f.vertexIndices[2]];
+    addCornerNormal(a.position, b.position, c.position, a.normal);
+    addCornerNormal(b.position, c.position, a.position, b.normal);
+    addCornerNormal(c.position, a.position, b.position, c.normal);
   }
-  for (Vertex& v : s.tempVertices) v.normal.normalize();
+  for (Vertex& vertex : v) vertex.normal.normalize();
 }
 
 void readName(std::uint8_t code, char (&name)[kLoaderNameSize]) {
@@ -403,6 +441,7 @@ void onMeshVertexList() {
     }
   }
   writeLine(cmd::meshVertexList);
+  beginList();
   const std::int32_t n = counts().vertices;
   if (textMode()) {
     readTextList(cmd::meshVertexList, "*mesh_vertex", vertexEntry, n, "*MESH_NUMVERTEX");
@@ -423,6 +462,7 @@ void onMeshVertex() { strayEntry("MESH_VERTEX not allowed in KV3 files!"); }
 void onMeshFaceList() {
   if (!inMesh()) return;
   writeLine(cmd::meshFaceList);
+  beginList();
   const std::int32_t n = counts().faces;
   if (textMode()) {
     readTextList(cmd::meshFaceList, "*mesh_face", faceEntry, n, "*MESH_NUMFACES");
@@ -444,6 +484,7 @@ void onMeshFace() { strayEntry("MESH_FACE not allowed in KV3 files!"); }
 void onMeshTVertList() {
   if (!inMesh()) return;
   writeLine(cmd::meshTVertList);
+  beginList();
   const std::int32_t n = counts().textureVertices;
   if (textMode()) {
     readTextList(cmd::meshTVertList, "*mesh_tvert", textureVertexEntry, n, "*MESH_NUMTVERTEX");
@@ -464,6 +505,7 @@ void onMeshTVert() { strayEntry("MESH_TVERT not allowed in KV3 files!"); }
 void onMeshTFaceList() {
   if (!inMesh()) return;
   writeLine(cmd::meshTFaceList);
+  beginList();
   const std::int32_t n = counts().faces;
   if (textMode()) {
     readTextList(cmd::meshTFaceList, "*mesh_tface", textureFaceEntry, n, "*MESH_NUMFACES");

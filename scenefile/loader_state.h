@@ -72,7 +72,6 @@ struct SceneFileState {
   std::vector<MeshCounts> counts;
   std::vector<Vertex> tempVertices;  // the current mesh's, by text index (pass 2)
   std::vector<Face> tempFaces;
-  std::int32_t listEntries = 0;  // entry lines of the text list being read
   std::int32_t lastKeyFrame = 0;
 
   // Kept from load to load.

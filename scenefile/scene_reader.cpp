@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "scenefile/ase_tokens.h"
@@ -58,12 +59,22 @@ const char* skipBlanks(const char* p, const char* end) {
   return p;
 }
 
-// scanf's %d and %f: a number at the start of p (after blanks), or null.
+// scanf's %d and %f: a number at the start of p (after blanks), or null; a value outside the
+// 32-bit range is refused.
 const char* parseInt(const char* p, const char* end, std::int32_t& value) {
   p = skipBlanks(p, end);
-  if (p < end && *p == '+') ++p;
-  auto [next, error] = std::from_chars(p, end, value);
-  return error == std::errc() ? next : nullptr;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  if (p == end || *p < '0' || *p > '9') return nullptr;
+  std::int64_t magnitude = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > std::int64_t{1} << 31) return nullptr;
+  }
+  if (negative) magnitude = -magnitude;
+  if (magnitude > INT32_MAX) return nullptr;
+  value = static_cast<std::int32_t>(magnitude);
+  return p;
 }
 
 // Exact powers of ten as floats.
@@ -100,6 +111,19 @@ const char* parseFloat(const char* p, const char* end, float& value) {
 }
 
 }  // namespace
+
+const char* scanInt(const char* p, const char* end, std::int32_t& value) {
+  return parseInt(p, end, value);
+}
+
+const char* scanFloat(const char* p, const char* end, float& value) {
+  return parseFloat(p, end, value);
+}
+
+const char* scanLiteral(const char* p, const char* end, char literal) {
+  p = skipBlanks(p, end);
+  return p < end && *p == literal ? p + 1 : nullptr;
+}
 
 bool scanValues(const char* p, const char* end, const char* pattern, std::int32_t* ints,
                 float* floats) {
@@ -273,11 +297,12 @@ bool startsWithEntry(const char* p, const char* end, const char* token, std::siz
 
 }  // namespace
 
-void readListBlock(const char* entryToken, EntryReader entry) {
+int readListBlock(const char* entryToken, EntryReader entry) {
   SceneFileState& s = sceneFile();
   TextLines& lines = s.lines;
   const int openedAt = lines.lineNumber;
   const std::size_t n = std::strlen(entryToken);
+  int entries = 0;
   ++s.depth;
   while (true) {
     if (lines.atEnd()) unclosedBlock(openedAt);
@@ -287,6 +312,7 @@ void readListBlock(const char* entryToken, EntryReader entry) {
     if (*lines.rawBegin == '}') break;
     if (startsWithEntry(lines.rawBegin, lines.rawEnd, entryToken, n)) {
       entry(lines.rawBegin + n, lines.rawEnd);
+      ++entries;
       continue;
     }
     lines.normalise();
@@ -296,6 +322,7 @@ void readListBlock(const char* entryToken, EntryReader entry) {
   lines.line[0] = '\0';
   --s.depth;
   writeLine(cmd::endOfBlock);
+  return entries;
 }
 
 // ---- Writing --------------------------------------------------------------------------------

@@ -29,6 +29,10 @@ void scanLine(const char* pattern, std::int32_t* ints, float* floats);
 // line content counts as a blank. False when the text does not match.
 bool scanValues(const char* p, const char* end, const char* pattern, std::int32_t* ints,
                 float* floats);
+// The single conversions of scanValues: past the value (after blanks), or null.
+const char* scanInt(const char* p, const char* end, std::int32_t& value);
+const char* scanFloat(const char* p, const char* end, float& value);
+const char* scanLiteral(const char* p, const char* end, char literal);
 // Fatal: the current line lacks values.
 [[noreturn]] void badValues();
 
@@ -40,9 +44,10 @@ void parseBlock();
 int countBlock();
 // Text lists: reads the block that the current line opens like parseBlock, but its entry lines
 // (those that start with `entryToken`, lower case, no blank) go straight from the raw text to
-// `entry` with the values after the token, without normalising or a token search.
+// `entry` with the values after the token, without normalising or a token search. Returns
+// the number of entry lines.
 using EntryReader = void (*)(const char* values, const char* end);
-void readListBlock(const char* entryToken, EntryReader entry);
+int readListBlock(const char* entryToken, EntryReader entry);
 // Text: consumes the block that the current line opens, nested blocks included, running no
 // handler and writing nothing.
 void skipBlock();
