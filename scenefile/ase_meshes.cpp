@@ -8,6 +8,7 @@
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/scene_reader.h"
+#include "scenefile/value_scan.h"
 #include "scenefile/scene_objects.h"
 #include "shell/text.h"
 

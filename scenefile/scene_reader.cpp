@@ -8,6 +8,7 @@
 
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
+#include "scenefile/value_scan.h"
 #include "shell/report.h"
 
 bool textMode() { return sceneFile().mode == SceneMode::text; }
@@ -53,76 +54,12 @@ const char* afterToken() {
   return *p == ' ' ? p + 1 : p;
 }
 
-// Blanks of a normalised line, and of a raw one: every byte that is not line content.
-const char* skipBlanks(const char* p, const char* end) {
-  while (p < end && !isLineContent(static_cast<unsigned char>(*p))) ++p;
-  return p;
-}
+}  // namespace
 
-// scanf's %d and %f: a number at the start of p (after blanks), or null; a value outside the
-// 32-bit range is refused.
-const char* parseInt(const char* p, const char* end, std::int32_t& value) {
-  p = skipBlanks(p, end);
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  if (p == end || *p < '0' || *p > '9') return nullptr;
-  std::int64_t magnitude = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
-    magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > std::int64_t{1} << 31) return nullptr;
-  }
-  if (negative) magnitude = -magnitude;
-  if (magnitude > INT32_MAX) return nullptr;
-  value = static_cast<std::int32_t>(magnitude);
-  return p;
-}
-
-// Exact powers of ten as floats.
-constexpr float kTens[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-
-// The common form of exported numbers, "-12.3456": when its digits make an integer below 2^24
-// and there are at most 10 after the point, one single-precision division of two exact floats
-// gives the correctly rounded value, the same that strtof gives. Null for anything else.
-const char* parsePlainFloat(const char* p, const char* end, float& value) {
-  const char* q = p;
-  const bool negative = q < end && *q == '-';
-  if (negative) ++q;
-  std::uint32_t digits = 0;
-  int count = 0, after = 0;
-  for (; q < end && *q >= '0' && *q <= '9'; ++q, ++count) digits = digits * 10 + (*q - '0');
-  if (q < end && *q == '.') {
-    for (++q; q < end && *q >= '0' && *q <= '9'; ++q, ++count, ++after)
-      digits = digits * 10 + (*q - '0');
-  }
-  if (count == 0 || count > 8 || after > 10 || digits >= (1u << 24)) return nullptr;
-  if (q < end && (*q == 'e' || *q == 'E' || *q == 'x' || *q == 'X')) return nullptr;
-  const float magnitude = static_cast<float>(digits) / kTens[after];
-  value = negative ? -magnitude : magnitude;
-  return q;
-}
-
-const char* parseFloat(const char* p, const char* end, float& value) {
-  p = skipBlanks(p, end);
-  if (p < end && *p == '+') ++p;
-  if (const char* next = parsePlainFloat(p, end, value)) return next;
+const char* scanFloatSlowly(const char* p, const char* end, float& value) {
   auto [next, error] = std::from_chars(p, end, value);
   if (error == std::errc::result_out_of_range) return next;  // scanf gives inf or 0 there
   return error == std::errc() ? next : nullptr;
-}
-
-}  // namespace
-
-const char* scanInt(const char* p, const char* end, std::int32_t& value) {
-  return parseInt(p, end, value);
-}
-
-const char* scanFloat(const char* p, const char* end, float& value) {
-  return parseFloat(p, end, value);
-}
-
-const char* scanLiteral(const char* p, const char* end, char literal) {
-  p = skipBlanks(p, end);
-  return p < end && *p == literal ? p + 1 : nullptr;
 }
 
 bool scanValues(const char* p, const char* end, const char* pattern, std::int32_t* ints,
@@ -130,7 +67,7 @@ bool scanValues(const char* p, const char* end, const char* pattern, std::int32_
   for (const char* f = pattern; *f; ++f) {
     if (*f == '%') {
       ++f;
-      p = *f == 'd' ? parseInt(p, end, *ints++) : parseFloat(p, end, *floats++);
+      p = *f == 'd' ? scanInt(p, end, *ints++) : scanFloat(p, end, *floats++);
       if (!p) return false;
     } else if (*f == ' ') {
       p = skipBlanks(p, end);

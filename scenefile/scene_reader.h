@@ -29,10 +29,6 @@ void scanLine(const char* pattern, std::int32_t* ints, float* floats);
 // line content counts as a blank. False when the text does not match.
 bool scanValues(const char* p, const char* end, const char* pattern, std::int32_t* ints,
                 float* floats);
-// The single conversions of scanValues: past the value (after blanks), or null.
-const char* scanInt(const char* p, const char* end, std::int32_t& value);
-const char* scanFloat(const char* p, const char* end, float& value);
-const char* scanLiteral(const char* p, const char* end, char literal);
 // Fatal: the current line lacks values.
 [[noreturn]] void badValues();
 
