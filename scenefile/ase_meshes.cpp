@@ -59,21 +59,9 @@ std::size_t within(std::int32_t index, std::size_t size) {
   return static_cast<std::size_t>(index);
 }
 
-// What the entries of the list being read go into, looked up once per list.
-struct ListTarget {
-  bool parse = false;  // values are needed: always in pass 2, in pass 1 while converting
-  bool store = false;  // pass 2
-  bool write = false;  // converting
-  MeshCounts counts;
-  Mesh* mesh = nullptr;
-  std::vector<Vertex>* tempVertices = nullptr;
-  std::vector<Face>* tempFaces = nullptr;
-};
-
-ListTarget list;
-
-void beginList() {
+ListTarget& beginList() {
   SceneFileState& s = sceneFile();
+  ListTarget& list = s.list;
   list.parse = passTwo() || s.converting;
   list.store = passTwo();
   list.write = s.converting;
@@ -81,9 +69,10 @@ void beginList() {
   list.mesh = list.store ? &currentMesh() : nullptr;
   list.tempVertices = &s.tempVertices;
   list.tempFaces = &s.tempFaces;
+  return list;
 }
 
-void storeVertex(std::int32_t i, const float* p) {
+void storeVertex(ListTarget& list, std::int32_t i, const float* p) {
   checkIndex(i, list.counts.vertices, "vertex index");
   if (!list.store) return;
   const Vector position(p[0], p[1], p[2]);
@@ -93,7 +82,7 @@ void storeVertex(std::int32_t i, const float* p) {
   if (static_cast<std::size_t>(i) < vertices.size()) vertices[static_cast<std::size_t>(i)].position = position;
 }
 
-void storeFace(std::int32_t i, const std::int32_t* abc) {
+void storeFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   checkIndex(i, list.counts.faces, "face index");
   for (int k = 0; k < 3; ++k) checkIndex(abc[k], list.counts.vertices, "face vertex");
   if (!list.store) return;
@@ -103,7 +92,7 @@ void storeFace(std::int32_t i, const std::int32_t* abc) {
     temp.vertexIndices[k] = face.vertexIndices[k] = static_cast<std::uint32_t>(abc[k]);
 }
 
-void storeTextureVertex(std::int32_t i, float u, float v) {
+void storeTextureVertex(ListTarget& list, std::int32_t i, float u, float v) {
   checkIndex(i, list.counts.textureVertices, "texture vertex index");
   if (!list.store) return;
   Vertex& vertex = list.mesh->vertices[within(i, list.mesh->vertices.size())];
@@ -113,7 +102,7 @@ void storeTextureVertex(std::int32_t i, float u, float v) {
 
 // Face i's corners move to the texture vertices a, b, c, which take the positions and normals
 // of the geometric vertices A, B, C: a vertex with several texture coordinates is split.
-void mapFace(std::int32_t i, const std::int32_t* abc) {
+void mapFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   checkIndex(i, list.counts.faces, "face index");
   for (int k = 0; k < 3; ++k) checkIndex(abc[k], list.counts.finalVertices, "texture face vertex");
   if (!list.store) return;
@@ -154,7 +143,7 @@ void closeBinaryList() {
 }
 
 // The entry lines of each list, from the raw text after their token.
-void vertexEntry(const char* p, const char* end) {
+void vertexEntry(ListTarget& list, const char* p, const char* end) {
   if (!list.parse) return;
   std::int32_t index;
   float v[3];
@@ -164,11 +153,11 @@ void vertexEntry(const char* p, const char* end) {
   toEngineAxes(v);
   if (list.write)
     for (float value : v) writeRaw(value);
-  storeVertex(index, v);
+  storeVertex(list, index, v);
 }
 
 // "i: A: a B: b C: c", then edge flags and smoothing groups that the reader does not take.
-void faceEntry(const char* p, const char* end) {
+void faceEntry(ListTarget& list, const char* p, const char* end) {
   if (!list.parse) return;
   std::int32_t index, abc[3];
   if (!(p = scanInt(p, end, index)) || !(p = scanLiteral(p, end, ':'))) badValues();
@@ -178,10 +167,10 @@ void faceEntry(const char* p, const char* end) {
       badValues();
   if (list.write)
     for (std::int32_t corner : abc) writeRaw(corner);
-  storeFace(index, abc);
+  storeFace(list, index, abc);
 }
 
-void textureVertexEntry(const char* p, const char* end) {
+void textureVertexEntry(ListTarget& list, const char* p, const char* end) {
   if (!list.parse) return;
   std::int32_t index;
   float u, v;
@@ -191,10 +180,10 @@ void textureVertexEntry(const char* p, const char* end) {
     writeRaw(u);
     writeRaw(v);
   }
-  storeTextureVertex(index, u, v);
+  storeTextureVertex(list, index, u, v);
 }
 
-void textureFaceEntry(const char* p, const char* end) {
+void textureFaceEntry(ListTarget& list, const char* p, const char* end) {
   if (!list.parse) return;
   std::int32_t index, abc[3];
   if (!(p = scanInt(p, end, index)) || !(p = scanInt(p, end, abc[0])) ||
@@ -202,7 +191,7 @@ void textureFaceEntry(const char* p, const char* end) {
     badValues();
   if (list.write)
     for (std::int32_t corner : abc) writeRaw(corner);
-  mapFace(index, abc);
+  mapFace(list, index, abc);
 }
 
 // An entry line outside its own list is ignored; the twin never holds one.
@@ -442,7 +431,7 @@ void onMeshVertexList() {
     }
   }
   writeLine(cmd::meshVertexList);
-  beginList();
+  ListTarget& list = beginList();
   const std::int32_t n = counts().vertices;
   if (textMode()) {
     readTextList(cmd::meshVertexList, "*mesh_vertex", vertexEntry, n, "*MESH_NUMVERTEX");
@@ -452,7 +441,7 @@ void onMeshVertexList() {
     CommandReader& r = sceneFile().reader;
     for (std::int32_t i = 0; i < n; ++i) {
       const float p[3] = {r.rawFloat(), r.rawFloat(), r.rawFloat()};
-      storeVertex(i, p);
+      storeVertex(list, i, p);
     }
   }
   closeBinaryList();
@@ -463,7 +452,7 @@ void onMeshVertex() { strayEntry("MESH_VERTEX not allowed in KV3 files!"); }
 void onMeshFaceList() {
   if (!inMesh()) return;
   writeLine(cmd::meshFaceList);
-  beginList();
+  ListTarget& list = beginList();
   const std::int32_t n = counts().faces;
   if (textMode()) {
     readTextList(cmd::meshFaceList, "*mesh_face", faceEntry, n, "*MESH_NUMFACES");
@@ -472,7 +461,7 @@ void onMeshFaceList() {
       CommandReader& r = sceneFile().reader;
       for (std::int32_t i = 0; i < n; ++i) {
         const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
-        storeFace(i, abc);
+        storeFace(list, i, abc);
       }
     }
     closeBinaryList();
@@ -485,7 +474,7 @@ void onMeshFace() { strayEntry("MESH_FACE not allowed in KV3 files!"); }
 void onMeshTVertList() {
   if (!inMesh()) return;
   writeLine(cmd::meshTVertList);
-  beginList();
+  ListTarget& list = beginList();
   const std::int32_t n = counts().textureVertices;
   if (textMode()) {
     readTextList(cmd::meshTVertList, "*mesh_tvert", textureVertexEntry, n, "*MESH_NUMTVERTEX");
@@ -495,7 +484,7 @@ void onMeshTVertList() {
     CommandReader& r = sceneFile().reader;
     for (std::int32_t i = 0; i < n; ++i) {
       const float u = r.rawFloat();
-      storeTextureVertex(i, u, r.rawFloat());
+      storeTextureVertex(list, i, u, r.rawFloat());
     }
   }
   closeBinaryList();
@@ -506,7 +495,7 @@ void onMeshTVert() { strayEntry("MESH_TVERT not allowed in KV3 files!"); }
 void onMeshTFaceList() {
   if (!inMesh()) return;
   writeLine(cmd::meshTFaceList);
-  beginList();
+  ListTarget& list = beginList();
   const std::int32_t n = counts().faces;
   if (textMode()) {
     readTextList(cmd::meshTFaceList, "*mesh_tface", textureFaceEntry, n, "*MESH_NUMFACES");
@@ -516,7 +505,7 @@ void onMeshTFaceList() {
     CommandReader& r = sceneFile().reader;
     for (std::int32_t i = 0; i < n; ++i) {
       const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
-      mapFace(i, abc);
+      mapFace(list, i, abc);
     }
   }
   closeBinaryList();

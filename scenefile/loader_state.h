@@ -50,6 +50,17 @@ struct MeshCounts {
   std::int32_t givenTextureVertices = 0;  // *MESH_NUMTVERTEX as given, 0 without
 };
 
+// What the entries of the text or twin list being read go into, looked up once per list.
+struct ListTarget {
+  bool parse = false;  // values are needed: always in pass 2, in pass 1 while converting
+  bool store = false;  // pass 2
+  bool write = false;  // converting
+  MeshCounts counts;
+  Mesh* mesh = nullptr;
+  std::vector<Vertex>* tempVertices = nullptr;
+  std::vector<Face>* tempFaces = nullptr;
+};
+
 struct SceneFileState {
   // One load.
   SceneMode mode = SceneMode::text;
@@ -72,6 +83,7 @@ struct SceneFileState {
   std::vector<MeshCounts> counts;
   std::vector<Vertex> tempVertices;  // the current mesh's, by text index (pass 2)
   std::vector<Face> tempFaces;
+  ListTarget list;
   std::int32_t lastKeyFrame = 0;
 
   // Kept from load to load.

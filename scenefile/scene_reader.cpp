@@ -248,7 +248,7 @@ int readListBlock(const char* entryToken, EntryReader entry) {
     if (result != 0) continue;
     if (*lines.rawBegin == '}') break;
     if (startsWithEntry(lines.rawBegin, lines.rawEnd, entryToken, n)) {
-      entry(lines.rawBegin + n, lines.rawEnd);
+      entry(s.list, lines.rawBegin + n, lines.rawEnd);
       ++entries;
       continue;
     }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct ListTarget;
+
 // Makes the next line (text) or command (twin) current: 0, or -1 for an empty line, the end
 // of the text, or the end command.
 int readLine();
@@ -42,7 +44,7 @@ int countBlock();
 // (those that start with `entryToken`, lower case, no blank) go straight from the raw text to
 // `entry` with the values after the token, without normalising or a token search. Returns
 // the number of entry lines.
-using EntryReader = void (*)(const char* values, const char* end);
+using EntryReader = void (*)(ListTarget& list, const char* values, const char* end);
 int readListBlock(const char* entryToken, EntryReader entry);
 // Text: consumes the block that the current line opens, nested blocks included, running no
 // handler and writing nothing.
