@@ -220,10 +220,13 @@ void skipBlock() {
 
 namespace {
 
-// The raw line starts with the token (lower case, no blank) and more follows after a blank.
-bool startsWithEntry(const char* p, const char* end, const char* token, std::size_t n) {
+// The raw line starts with the token (lower case, no blank; `upper` in capitals, as exporters
+// write it) and more follows after a blank.
+bool startsWithEntry(const char* p, const char* end, const char* token, const char* upper,
+                     std::size_t n) {
   if (static_cast<std::size_t>(end - p) <= n || isLineContent(static_cast<unsigned char>(p[n])))
     return false;
+  if (std::memcmp(p, upper, n) == 0) return true;
   for (std::size_t i = 0; i < n; ++i) {
     char c = p[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -239,6 +242,11 @@ int readListBlock(const char* entryToken, EntryReader entry) {
   TextLines& lines = s.lines;
   const int openedAt = lines.lineNumber;
   const std::size_t n = std::strlen(entryToken);
+  char upper[32];
+  for (std::size_t i = 0; i < n && i < sizeof upper; ++i) {
+    const char c = entryToken[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
   int entries = 0;
   ++s.depth;
   while (true) {
@@ -247,7 +255,7 @@ int readListBlock(const char* entryToken, EntryReader entry) {
     if (result == -2) sceneFail("line longer than %d characters", kLineSize - 1);
     if (result != 0) continue;
     if (*lines.rawBegin == '}') break;
-    if (startsWithEntry(lines.rawBegin, lines.rawEnd, entryToken, n)) {
+    if (startsWithEntry(lines.rawBegin, lines.rawEnd, entryToken, upper, n)) {
       entry(s.list, lines.rawBegin + n, lines.rawEnd);
       ++entries;
       continue;

@@ -5,10 +5,14 @@
 // null when the text does not hold one.
 
 #include <cstdint>
+#include <cstring>
 
 #include "scenefile/text_lines.h"
 
+// Exporters pad their columns with runs of blanks: eight at a time first.
 inline const char* skipBlanks(const char* p, const char* end) {
+  static constexpr char kEight[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (end - p >= 8 && std::memcmp(p, kEight, 8) == 0) p += 8;
   while (p < end && !isLineContent(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
