@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "assets/pak.h"
+#include "assets/zip_stream.h"
 #include "bench/heap_counter.h"
 #include "content/ase_writer.h"
 #include "render/texture.h"
@@ -99,8 +100,19 @@ void BM_SceneTwin(benchmark::State& state) {
   });
 }
 
+// The part of a twin load that is the compressed stream alone: reading and inflating it.
+void BM_SceneTwinInflateOnly(benchmark::State& state) {
+  measure(state, [] {
+    std::vector<std::uint8_t> stream;
+    std::string failure;
+    if (zipLoad("data\\big.kv3", stream, failure) != ZipLoad::ok) std::abort();
+    benchmark::DoNotOptimize(stream.data());
+  });
+}
+
 }  // namespace
 
 BENCHMARK(BM_SceneTextOurs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SceneTextAssimp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SceneTwin)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SceneTwinInflateOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);

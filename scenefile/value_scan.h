@@ -11,8 +11,9 @@
 
 // Exporters pad their columns with runs of blanks: eight at a time first.
 inline const char* skipBlanks(const char* p, const char* end) {
-  static constexpr char kEight[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  while (end - p >= 8 && std::memcmp(p, kEight, 8) == 0) p += 8;
+  constexpr std::uint64_t kEight = 0x2020202020202020u;
+  std::uint64_t word;
+  while (end - p >= 8 && (std::memcpy(&word, p, 8), word == kEight)) p += 8;
   while (p < end && !isLineContent(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
