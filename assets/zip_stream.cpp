@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "assets/atomic_file.h"
 #include "assets/data_path.h"
 #include "assets/pak.h"
 #include "assets/zip_codec.h"
-#include "shell/report.h"
+#include "base/byte_cursor.h"
+#include "base/report.h"
 
 namespace {
 
@@ -81,14 +81,12 @@ void openForReading(const char* name, std::uint32_t* length) {
   auto& s = zipStream;
   s.readHandle = pakOpen(name, "rb");
   if (s.readHandle < 0) demoError("zipOpen: Pak_FILE %s not found!", name);
-  pakSeek(s.readHandle, 0, 2);
-  const std::uint32_t size = pakTell(s.readHandle);
-  pakSeek(s.readHandle, 0, 0);
-  unsigned char prefix[4] = {0, 0, 0, 0};
+  const std::uint32_t size = pakFileSize(s.readHandle);
+  std::uint8_t prefix[4] = {0, 0, 0, 0};
   pakRead(prefix, 4, 1, s.readHandle);
   s.inputLeft = size >= 4 ? size - 4 : 0;
-  *length = static_cast<std::uint32_t>(prefix[0]) | static_cast<std::uint32_t>(prefix[1]) << 8 |
-            static_cast<std::uint32_t>(prefix[2]) << 16 | static_cast<std::uint32_t>(prefix[3]) << 24;
+  ByteCursor in{prefix, sizeof prefix};
+  in.get32le(*length);
   unzInit(fillInput);
 }
 
@@ -194,10 +192,8 @@ ZipLoad damaged(std::string& failure, const std::string& why) {
 
 ZipLoad zipLoad(const char* name, std::vector<std::uint8_t>& bytes, std::string& failure) {
   if (zipStream.mode != ZIP_CLOSED) demoError("Cannot open two zip files simultaneously!");
-  std::string bytesOfFile;
-  if (!pakReadAll(name, bytesOfFile)) return ZipLoad::missing;
-  const std::basic_string_view<std::uint8_t> file(
-      reinterpret_cast<const std::uint8_t*>(bytesOfFile.data()), bytesOfFile.size());
+  std::vector<std::uint8_t> file;
+  if (!pakReadWholeFile(name, file)) return ZipLoad::missing;
   if (file.size() < 4) return damaged(failure, "shorter than its length prefix");
   const std::uint32_t length = static_cast<std::uint32_t>(file[0]) |
                                static_cast<std::uint32_t>(file[1]) << 8 |

@@ -16,10 +16,10 @@
 #include "assets/zip_stream.h"
 #include "bench/heap_counter.h"
 #include "content/ase_writer.h"
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "scene/scene.h"
 #include "scenefile/scene_loader.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace fs = std::filesystem;
 

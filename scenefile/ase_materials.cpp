@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/scene_reader.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "scenefile/scene_reader.h"
 #include "scenefile/value_scan.h"
 #include "scenefile/scene_objects.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace {
 

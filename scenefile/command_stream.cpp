@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include "assets/data_path.h"
 #include "assets/pak.h"
 #include "assets/zip_stream.h"
-#include "render/light.h"
-#include "render/viewer.h"
+#include "scene/light.h"
+#include "scene/viewer.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/scene_reader.h"
-#include "shell/report.h"
-#include "shell/text.h"
+#include "base/report.h"
+#include "base/text.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string stampOf(const std::vector<std::uint8_t>& stream) {
 
 // The text's second line as the stamp is compared with it: without its last character (the
 // closing quote), from two characters after its first blank (past the blank and the quote).
-std::string commentOf(const std::string& text) {
+std::string commentOf(const std::vector<std::uint8_t>& text) {
   TextLines lines;
   lines.start(text);
   lines.next();
@@ -61,13 +61,13 @@ std::string commentOf(const std::string& text) {
   return second.substr(blank + 2);
 }
 
-bool readText(const std::string& name, std::string& text) {
-  if (!pakReadAll(name.c_str(), text)) return false;
+bool readText(const std::string& name, std::vector<std::uint8_t>& text) {
+  if (!pakReadWholeFile(name.c_str(), text)) return false;
   decodeSceneText(text);
   return true;
 }
 
-SceneFormChoice choose(const char* baseName, std::string& text) {
+SceneFormChoice choose(const char* baseName, std::vector<std::uint8_t>& text) {
   const std::string twinName = fileNameOf(baseName, ".kv3");
   const std::string textName = fileNameOf(baseName, ".ase");
   SceneFormChoice c;
@@ -227,7 +227,7 @@ std::vector<SceneMeshCounts> lastSceneCounts() {
 }
 
 SceneFormChoice chooseSceneForm(const char* baseName) {
-  std::string text;
+  std::vector<std::uint8_t> text;
   return choose(baseName, text);
 }
 

@@ -3,7 +3,7 @@
 #include "scene/scene.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/scene_reader.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace {
 

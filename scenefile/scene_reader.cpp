@@ -9,7 +9,7 @@
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/value_scan.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 bool textMode() { return sceneFile().mode == SceneMode::text; }
 bool passTwo() { return sceneFile().pass == 2; }

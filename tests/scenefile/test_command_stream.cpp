@@ -10,7 +10,7 @@
 #include "scenefile/command_stream.h"
 #include "scenefile/scene_loader.h"
 #include "tests/assets/archive_builder.h"
-#include "tests/scenefile/scene_file_support.h"
+#include "tests/support/scene_files.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include "assets/zip_stream.h"
 #include "scene/mesh.h"
 #include "scenefile/scene_loader.h"
-#include "shell/report.h"
-#include "tests/scenefile/scene_file_support.h"
+#include "base/report.h"
+#include "tests/support/scene_files.h"
 
 namespace fs = std::filesystem;
 

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <random>
 
-#include "render/texture.h"
+#include "texture/texture.h"
 #include "scenefile/command_stream.h"
 #include "scenefile/scene_loader.h"
-#include "tests/scenefile/scene_file_support.h"
+#include "tests/support/scene_files.h"
 
 namespace fs = std::filesystem;
 

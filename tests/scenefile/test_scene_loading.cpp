@@ -8,15 +8,15 @@
 #include <numbers>
 
 #include "assets/pak.h"
-#include "render/light.h"
-#include "render/texture.h"
-#include "render/viewer.h"
+#include "scene/light.h"
+#include "texture/texture.h"
+#include "scene/viewer.h"
 #include "scene/mesh.h"
 #include "scenefile/command_stream.h"
 #include "scenefile/scene_loader.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/assets/archive_builder.h"
-#include "tests/scenefile/scene_file_support.h"
+#include "tests/support/scene_files.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/vector_expect.h"
 

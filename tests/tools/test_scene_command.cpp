@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "content/ase_writer.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/tools/zuntool_runner.h"
 
