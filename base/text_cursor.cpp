@@ -25,20 +25,6 @@ TextLine TextCursor::readLine(char (&line)[kTextLineSize]) {
   return TextLine::line;
 }
 
-bool TextCursor::nextLine(TextSpan& span) {
-  if (atEnd()) return false;
-  const char* begin = reinterpret_cast<const char*>(data) + position;
-  const void* feed = std::memchr(begin, '\n', size - position);
-  const char* end = feed ? static_cast<const char*>(feed) : reinterpret_cast<const char*>(data) + size;
-  span.rawLength = static_cast<std::size_t>(end - begin);
-  position += span.rawLength + (feed ? 1 : 0);
-  while (begin < end && !isVisible(*begin)) ++begin;
-  while (end > begin && !isVisible(end[-1])) --end;
-  span.begin = begin;
-  span.end = end;
-  return true;
-}
-
 std::size_t normaliseTextLine(char* line) {
   const std::size_t length = std::strlen(line);
   std::size_t first = 0;

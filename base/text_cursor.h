@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 constexpr std::size_t kTextLineSize = 1024;  // a line holds at most 1023 characters and a NUL
 
@@ -42,6 +43,22 @@ struct TextCursor {
   // it (readers that need every byte of large files fast). False when nothing is left.
   bool nextLine(TextSpan& span);
 };
+
+// Inline: a reader of a large file takes every line through here.
+inline bool TextCursor::nextLine(TextSpan& span) {
+  if (atEnd()) return false;
+  const char* begin = reinterpret_cast<const char*>(data) + position;
+  const char* const last = reinterpret_cast<const char*>(data) + size;
+  const void* feed = std::memchr(begin, '\n', size - position);
+  const char* end = feed ? static_cast<const char*>(feed) : last;
+  span.rawLength = static_cast<std::size_t>(end - begin);
+  position += span.rawLength + (feed ? 1 : 0);
+  while (begin < end && !isVisibleByte(static_cast<unsigned char>(*begin))) ++begin;
+  while (end > begin && !isVisibleByte(static_cast<unsigned char>(end[-1]))) --end;
+  span.begin = begin;
+  span.end = end;
+  return true;
+}
 
 // Normalises a NUL-terminated line in place: the text from the first to the last byte above 32
 // (bytes 128 to 255 count as below 32) moves to the start, every byte below 33 within it (with
