@@ -119,29 +119,6 @@ void mapFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   }
 }
 
-// Text: the list's entry lines, which must be as many as the count says.
-void readTextList(std::uint8_t code, const char* entryToken, EntryReader entry,
-                  std::int32_t expected, const char* countToken) {
-  const int entries = readListBlock(entryToken, entry);
-  if (entries != expected)
-    sceneFail("%s has %d entries, %s says %d", commandInfo(code).token, entries, countToken,
-              expected);
-}
-
-// Twin: `count` bare entries of `size` bytes and the closing 0xFF; pass 1 passes over them.
-bool skipBinaryList(std::int32_t count, int size) {
-  if (passTwo()) return false;
-  CommandReader& r = sceneFile().reader;
-  const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(size);
-  if (bytes > r.size - r.position) sceneFail("list cut short");
-  r.position += bytes;
-  return true;
-}
-
-void closeBinaryList() {
-  if (sceneFile().reader.raw8() != cmd::endOfBlock) sceneFail("list not closed by 0xFF");
-}
-
 // The entry lines of each list, from the raw text after their token.
 void vertexEntry(ListTarget& list, const char* p, const char* end) {
   if (!list.parse) return;
@@ -192,6 +169,73 @@ void textureFaceEntry(ListTarget& list, const char* p, const char* end) {
   if (list.write)
     for (std::int32_t corner : abc) writeRaw(corner);
   mapFace(list, index, abc);
+}
+
+// The same entries from the twin: bare values, i the entry's place in the list.
+void binaryVertex(ListTarget& list, CommandReader& r, std::int32_t i) {
+  const float p[3] = {r.rawFloat(), r.rawFloat(), r.rawFloat()};
+  storeVertex(list, i, p);
+}
+
+void binaryFace(ListTarget& list, CommandReader& r, std::int32_t i) {
+  const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+  storeFace(list, i, abc);
+}
+
+void binaryTextureVertex(ListTarget& list, CommandReader& r, std::int32_t i) {
+  const float u = r.rawFloat();
+  storeTextureVertex(list, i, u, r.rawFloat());
+}
+
+void binaryTextureFace(ListTarget& list, CommandReader& r, std::int32_t i) {
+  const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+  mapFace(list, i, abc);
+}
+
+// One of the four lists of a mesh, in both forms.
+struct MeshList {
+  std::uint8_t code;
+  const char* entryToken;  // lower case, no blank
+  EntryReader textEntry;
+  void (*binaryEntry)(ListTarget& list, CommandReader& r, std::int32_t i);
+  int entryBytes;
+  std::int32_t MeshCounts::*count;  // the entries the list must have
+  const char* countToken;
+};
+
+constexpr MeshList kVertexList = {cmd::meshVertexList, "*mesh_vertex", vertexEntry, binaryVertex,
+                                  12, &MeshCounts::vertices, "*MESH_NUMVERTEX"};
+constexpr MeshList kFaceList = {cmd::meshFaceList, "*mesh_face", faceEntry, binaryFace,
+                                12, &MeshCounts::faces, "*MESH_NUMFACES"};
+constexpr MeshList kTextureVertexList = {cmd::meshTVertList, "*mesh_tvert", textureVertexEntry,
+                                         binaryTextureVertex, 8, &MeshCounts::textureVertices,
+                                         "*MESH_NUMTVERTEX"};
+constexpr MeshList kTextureFaceList = {cmd::meshTFaceList, "*mesh_tface", textureFaceEntry,
+                                       binaryTextureFace, 12, &MeshCounts::faces,
+                                       "*MESH_NUMFACES"};
+
+// Text: the entry lines, which must be as many as the count says. Twin: that many bare entries
+// and the closing 0xFF; pass 1 passes over them.
+void readMeshList(const MeshList& kind) {
+  writeLine(kind.code);
+  ListTarget& list = beginList();
+  const std::int32_t n = counts().*kind.count;
+  if (textMode()) {
+    const int entries = readListBlock(kind.entryToken, kind.textEntry);
+    if (entries != n)
+      sceneFail("%s has %d entries, %s says %d", commandInfo(kind.code).token, entries,
+                kind.countToken, n);
+    return;
+  }
+  CommandReader& r = sceneFile().reader;
+  if (passTwo()) {
+    for (std::int32_t i = 0; i < n; ++i) kind.binaryEntry(list, r, i);
+  } else {
+    const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(kind.entryBytes);
+    if (bytes > r.size - r.position) sceneFail("list cut short");
+    r.position += bytes;
+  }
+  if (r.raw8() != cmd::endOfBlock) sceneFail("list not closed by 0xFF");
 }
 
 // An entry line outside its own list is ignored; the twin never holds one.
@@ -430,87 +474,26 @@ void onMeshVertexList() {
       mesh.removeAnimation(kTrackScale);
     }
   }
-  writeLine(cmd::meshVertexList);
-  ListTarget& list = beginList();
-  const std::int32_t n = counts().vertices;
-  if (textMode()) {
-    readTextList(cmd::meshVertexList, "*mesh_vertex", vertexEntry, n, "*MESH_NUMVERTEX");
-    return;
-  }
-  if (!skipBinaryList(n, 12)) {
-    CommandReader& r = sceneFile().reader;
-    for (std::int32_t i = 0; i < n; ++i) {
-      const float p[3] = {r.rawFloat(), r.rawFloat(), r.rawFloat()};
-      storeVertex(list, i, p);
-    }
-  }
-  closeBinaryList();
+  readMeshList(kVertexList);
 }
-
-void onMeshVertex() { strayEntry("MESH_VERTEX not allowed in KV3 files!"); }
 
 void onMeshFaceList() {
   if (!inMesh()) return;
-  writeLine(cmd::meshFaceList);
-  ListTarget& list = beginList();
-  const std::int32_t n = counts().faces;
-  if (textMode()) {
-    readTextList(cmd::meshFaceList, "*mesh_face", faceEntry, n, "*MESH_NUMFACES");
-  } else {
-    if (!skipBinaryList(n, 12)) {
-      CommandReader& r = sceneFile().reader;
-      for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
-        storeFace(list, i, abc);
-      }
-    }
-    closeBinaryList();
-  }
+  readMeshList(kFaceList);
   if (passTwo()) computeTemporaryNormals();
 }
 
-void onMeshFace() { strayEntry("MESH_FACE not allowed in KV3 files!"); }
-
 void onMeshTVertList() {
-  if (!inMesh()) return;
-  writeLine(cmd::meshTVertList);
-  ListTarget& list = beginList();
-  const std::int32_t n = counts().textureVertices;
-  if (textMode()) {
-    readTextList(cmd::meshTVertList, "*mesh_tvert", textureVertexEntry, n, "*MESH_NUMTVERTEX");
-    return;
-  }
-  if (!skipBinaryList(n, 8)) {
-    CommandReader& r = sceneFile().reader;
-    for (std::int32_t i = 0; i < n; ++i) {
-      const float u = r.rawFloat();
-      storeTextureVertex(list, i, u, r.rawFloat());
-    }
-  }
-  closeBinaryList();
+  if (inMesh()) readMeshList(kTextureVertexList);
 }
-
-void onMeshTVert() { strayEntry("MESH_TVERT not allowed in KV3 files!"); }
 
 void onMeshTFaceList() {
-  if (!inMesh()) return;
-  writeLine(cmd::meshTFaceList);
-  ListTarget& list = beginList();
-  const std::int32_t n = counts().faces;
-  if (textMode()) {
-    readTextList(cmd::meshTFaceList, "*mesh_tface", textureFaceEntry, n, "*MESH_NUMFACES");
-    return;
-  }
-  if (!skipBinaryList(n, 12)) {
-    CommandReader& r = sceneFile().reader;
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
-      mapFace(list, i, abc);
-    }
-  }
-  closeBinaryList();
+  if (inMesh()) readMeshList(kTextureFaceList);
 }
 
+void onMeshVertex() { strayEntry("MESH_VERTEX not allowed in KV3 files!"); }
+void onMeshFace() { strayEntry("MESH_FACE not allowed in KV3 files!"); }
+void onMeshTVert() { strayEntry("MESH_TVERT not allowed in KV3 files!"); }
 void onMeshTFace() { strayEntry("MESH_TFACE not allowed in KV3 files!"); }
 
 void onMaterialRef() {
