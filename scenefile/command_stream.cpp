@@ -350,7 +350,7 @@ struct StreamWalk {
       const CommandInfo& info = kTable[code];
       if (info.payload == Payload::invalid) {
         char text[64];
-        std::snprintf(text, sizeof text, "unknown command 0x%X", code);
+        std::snprintf(text, sizeof text, "unknown command 0x%X read", code);
         return fail(text, at);
       }
       if (const char* message = singleEntryMessage(code)) return fail(message, at);

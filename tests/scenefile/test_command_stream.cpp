@@ -160,7 +160,7 @@ TEST_F(CommandStreamTest, TheStructuralCheckNamesTheFaultAndItsOffset) {
   const Case cases[] = {
       {cut, "list cut short at 0x1E"},
       {noEnd, "stream ends without 0xFE at 0x60"},
-      {unknown, "unknown command 0x77 at 0x6"},
+      {unknown, "unknown command 0x77 read at 0x6"},
       {single, "MESH_VERTEX not allowed in KV3 files! at 0x6"},
       {stray, "end of block outside a block at 0x0"},
       {{cmd::comment, 'a', 'b'}, "text cut short at 0x0"},

@@ -162,7 +162,7 @@ TEST_F(HostileInputTest, AFaultyTwinAloneIsFatalWithItsOffset) {
   cut.resize(6);
   const TwinCase cases[] = {
       {"without 0xFE", noEnd, "data.h\\.kv3 cannot be read: stream ends without 0xFE at 0xA"},
-      {"unknown command", unknown, "data.h\\.kv3 cannot be read: unknown command 0x77 at 0x3"},
+      {"unknown command", unknown, "data.h\\.kv3 cannot be read: unknown command 0x77 read at 0x3"},
       {"cut short", cut, "data.h\\.kv3 cannot be read: command cut short at 0x4"},
   };
   for (const TwinCase& c : cases) {

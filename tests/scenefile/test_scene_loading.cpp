@@ -158,9 +158,12 @@ TEST_F(SceneLoadingTest, ATextWithoutItsCommentOnTheSecondLineIsConvertedEveryTi
   EXPECT_EQ(chooseSceneForm("data\\rich").form, SceneForm::text);
 }
 
-TEST_F(SceneLoadingTest, NeitherFormIsFatal) {
+TEST_F(SceneLoadingTest, NeitherFormOrAFileNameTooLongIsFatal) {
   EXPECT_EXIT(loadScene("data\\nothing"), ::testing::ExitedWithCode(255),
               "File data\\\\nothing.ase not found");
+  const std::string base = "data\\" + std::string(119, 'n');
+  EXPECT_EXIT(loadScene(base.c_str()), ::testing::ExitedWithCode(255),
+              "Scene file name data.n+\\.kv3 is longer than 127 characters");
 }
 
 // A location where no file can be made: "data" is a file, so no twin can go into it (root
