@@ -66,7 +66,9 @@ void readTrack(std::uint8_t code, std::uint8_t type, std::uint8_t smooth) {
   parseBlock();
   s.inTrack = false;
   track.length = static_cast<float>(s.lastKeyFrame);
-  track.duration = static_cast<float>(s.lastKeyFrame) / static_cast<float>(s.framesPerSecond);
+  // Without a frame speed above 0 the seconds are unknown; the copies start at 1.0 anyway.
+  if (s.framesPerSecond > 0)
+    track.duration = static_cast<float>(s.lastKeyFrame) / static_cast<float>(s.framesPerSecond);
   if (passTwo()) handOver(track);
 }
 
