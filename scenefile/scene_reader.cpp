@@ -226,7 +226,15 @@ bool startsWithEntry(const char* p, const char* end, const char* token, const ch
                      std::size_t n) {
   if (static_cast<std::size_t>(end - p) <= n || isLineContent(static_cast<unsigned char>(p[n])))
     return false;
-  if (std::memcmp(p, upper, n) == 0) return true;
+  // Capitals first, eight bytes at a time (memcmp of a short run costs a call).
+  std::size_t same = 0;
+  for (std::uint64_t a, b; same + 8 <= n; same += 8) {
+    std::memcpy(&a, p + same, 8);
+    std::memcpy(&b, upper + same, 8);
+    if (a != b) break;
+  }
+  while (same < n && p[same] == upper[same]) ++same;
+  if (same == n) return true;
   for (std::size_t i = 0; i < n; ++i) {
     char c = p[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
