@@ -14,12 +14,12 @@
 
 #include "assets/pak.h"
 #include "assets/zip_stream.h"
+#include "base/report.h"
 #include "bench/heap_counter.h"
 #include "content/ase_writer.h"
-#include "texture/texture.h"
 #include "scene/scene.h"
 #include "scenefile/scene_loader.h"
-#include "base/report.h"
+#include "texture/texture.h"
 
 namespace fs = std::filesystem;
 

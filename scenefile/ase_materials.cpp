@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "texture/texture.h"
+#include "base/text.h"
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/scene_reader.h"
-#include "base/text.h"
+#include "texture/texture.h"
 
 namespace {
 

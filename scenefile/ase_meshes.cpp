@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/text.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
+#include "scenefile/scene_objects.h"
 #include "scenefile/scene_reader.h"
 #include "scenefile/value_scan.h"
-#include "scenefile/scene_objects.h"
-#include "base/text.h"
 
 namespace {
 

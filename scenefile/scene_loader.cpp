@@ -7,15 +7,15 @@
 #include "assets/data_path.h"
 #include "assets/pak.h"
 #include "assets/zip_stream.h"
+#include "base/report.h"
+#include "base/text.h"
 #include "scene/light.h"
-#include "scene/viewer.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
+#include "scene/viewer.h"
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/scene_reader.h"
-#include "base/report.h"
-#include "base/text.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "scenefile/scene_objects.h"
 
+#include "base/text.h"
 #include "scene/scene.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/scene_reader.h"
-#include "base/text.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // The scene objects that the current lines fill (pass 2), and the checks that keep a file's
 // faults on the file's own line instead of in a message without a place.
 
-#include "scene/light.h"
-#include "scene/viewer.h"
 #include "scene/animation.h"
+#include "scene/light.h"
 #include "scene/mesh.h"
 #include "scene/object3d.h"
+#include "scene/viewer.h"
 
 Mesh& currentMesh();
 Light& currentLight();

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
+#include "base/report.h"
 #include "scenefile/ase_tokens.h"
 #include "scenefile/loader_state.h"
 #include "scenefile/value_scan.h"
-#include "base/report.h"
 
 bool textMode() { return sceneFile().mode == SceneMode::text; }
 bool passTwo() { return sceneFile().pass == 2; }
@@ -56,10 +57,22 @@ const char* afterToken() {
 
 }  // namespace
 
+// Out of the float range, scanf gives infinity or 0 (with the sign): through a double, and
+// past the double range by the sign of the exponent.
 const char* scanFloatSlowly(const char* p, const char* end, float& value) {
   auto [next, error] = std::from_chars(p, end, value);
-  if (error == std::errc::result_out_of_range) return next;  // scanf gives inf or 0 there
-  return error == std::errc() ? next : nullptr;
+  if (error != std::errc::result_out_of_range) return error == std::errc() ? next : nullptr;
+  double wide = 0.0;
+  if (std::from_chars(p, end, wide).ec == std::errc()) {
+    value = static_cast<float>(wide);
+  } else {
+    const char* e = p;
+    while (e < next && *e != 'e' && *e != 'E') ++e;
+    const bool tiny = e + 1 < next && e[1] == '-';
+    value = tiny ? 0.0f : std::numeric_limits<float>::infinity();
+    if (*p == '-') value = -value;
+  }
+  return next;
 }
 
 bool scanValues(const char* p, const char* end, const char* pattern, std::int32_t* ints,

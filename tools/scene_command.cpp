@@ -11,14 +11,14 @@
 
 #include "assets/pak.h"
 #include "assets/zip_stream.h"
+#include "base/report.h"
 #include "scene/light.h"
-#include "texture/texture.h"
-#include "scene/viewer.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
+#include "scene/viewer.h"
 #include "scenefile/command_stream.h"
 #include "scenefile/scene_loader.h"
-#include "base/report.h"
+#include "texture/texture.h"
 #include "tools/commands.h"
 
 namespace {

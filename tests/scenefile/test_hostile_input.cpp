@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "assets/zip_stream.h"
+#include "base/report.h"
 #include "scene/mesh.h"
 #include "scenefile/scene_loader.h"
-#include "base/report.h"
 #include "tests/support/scene_files.h"
 
 namespace fs = std::filesystem;

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <random>
 
-#include "texture/texture.h"
 #include "scenefile/command_stream.h"
 #include "scenefile/scene_loader.h"
 #include "tests/support/scene_files.h"
+#include "texture/texture.h"
 
 namespace fs = std::filesystem;
 

@@ -8,17 +8,17 @@
 #include <numbers>
 
 #include "assets/pak.h"
+#include "base/report.h"
 #include "scene/light.h"
-#include "texture/texture.h"
-#include "scene/viewer.h"
 #include "scene/mesh.h"
+#include "scene/viewer.h"
 #include "scenefile/command_stream.h"
 #include "scenefile/scene_loader.h"
-#include "base/report.h"
 #include "tests/assets/archive_builder.h"
-#include "tests/support/scene_files.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/scene_files.h"
 #include "tests/support/vector_expect.h"
+#include "texture/texture.h"
 
 namespace fs = std::filesystem;
 

@@ -30,7 +30,8 @@ TEST(ValueScanTest, FloatsAreTheValuesStrtofGives) {
     ASSERT_EQ(scanned(text), expected) << text;
   }
   for (const char* other : {"0", "-0.0000", "1.", "+2.5", "16777215", "16777217", "0.00000001",
-                            "123456.789", "1e3", "-2.5E-2", "inf", "3.402823e38"}) {
+                            "123456.789", "1e3", "-2.5E-2", "inf", "3.402823e38", "1e39",
+                            "-1e39", "1e-50", "-1e-400", "1e400"}) {
     EXPECT_EQ(scanned(other), std::strtof(other, nullptr)) << other;
   }
 }

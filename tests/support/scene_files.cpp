@@ -3,11 +3,11 @@
 #include "assets/pak.h"
 #include "assets/zip_stream.h"
 #include "scene/light.h"
-#include "texture/texture.h"
-#include "scene/viewer.h"
 #include "scene/mesh.h"
+#include "scene/viewer.h"
 #include "scenefile/scene_loader.h"
 #include "tests/support/picture_fixtures.h"
+#include "texture/texture.h"
 
 void SceneFileTest::SetUp() {
   ScratchDirTest::SetUp();
