@@ -45,6 +45,18 @@ void beginObject(std::uint8_t code) {
   writeLine(code);
 }
 
+// Objects are created with their counts: a count that no list follows would make records
+// the file does not hold (and a large one would take all memory).
+void checkCountsHaveLists() {
+  const MeshCounts& c = counts();
+  if (c.vertices > 0 && !c.vertexList)
+    sceneFail("*MESH_NUMVERTEX %d without its *MESH_VERTEX_LIST", c.vertices);
+  if (c.faces > 0 && !c.faceList)
+    sceneFail("*MESH_NUMFACES %d without its *MESH_FACE_LIST", c.faces);
+  if (c.givenTextureVertices > 0 && !c.textureVertexList)
+    sceneFail("*MESH_NUMTVERTEX %d without its *MESH_TVERTLIST", c.givenTextureVertices);
+}
+
 // ---- Lists -----------------------------------------------------------------------------------
 
 void checkIndex(std::int32_t index, std::int32_t count, const char* what) {
@@ -304,6 +316,7 @@ void onGeomObject() {
   beginObject(cmd::geomObject);
   if (passTwo()) currentMesh().lit = 1;
   parseBlock();
+  checkCountsHaveLists();
   sceneFile().kind = kind::none;
 }
 
@@ -311,6 +324,7 @@ void onHelperObject() {
   beginObject(cmd::helperObject);
   if (passTwo()) currentMesh().flags = kFlagHidden;
   parseBlock();
+  checkCountsHaveLists();
   sceneFile().kind = kind::none;
 }
 
@@ -448,6 +462,7 @@ void onMeshNumVertex() {
   const std::int32_t n = readCount(cmd::meshNumVertex);
   MeshCounts& c = counts();
   c.vertices = c.finalVertices = c.textureVertices = n;
+  c.vertexList = false;
   if (passTwo()) sceneFile().tempVertices.assign(static_cast<std::size_t>(n), Vertex{});
 }
 
@@ -455,6 +470,7 @@ void onMeshNumFaces() {
   if (!inMesh()) return;
   const std::int32_t m = readCount(cmd::meshNumFaces);
   counts().faces = m;
+  counts().faceList = false;
   if (passTwo()) sceneFile().tempFaces.assign(static_cast<std::size_t>(m), Face{});
 }
 
@@ -462,11 +478,13 @@ void onMeshNumTVertex() {
   if (!inMesh()) return;
   const std::int32_t k = readCount(cmd::meshNumTVertex);
   counts().givenTextureVertices = k;
+  counts().textureVertexList = false;
   if (k > 0) counts().finalVertices = counts().textureVertices = k;
 }
 
 void onMeshVertexList() {
   if (!inMesh()) return;
+  counts().vertexList = true;
   if (passTwo()) {
     Mesh& mesh = currentMesh();
     if (const Animation* scale = mesh.track(kTrackScale)) {
@@ -479,12 +497,15 @@ void onMeshVertexList() {
 
 void onMeshFaceList() {
   if (!inMesh()) return;
+  counts().faceList = true;
   readMeshList(kFaceList);
   if (passTwo()) computeTemporaryNormals();
 }
 
 void onMeshTVertList() {
-  if (inMesh()) readMeshList(kTextureVertexList);
+  if (!inMesh()) return;
+  counts().textureVertexList = true;
+  readMeshList(kTextureVertexList);
 }
 
 void onMeshTFaceList() {

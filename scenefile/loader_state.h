@@ -48,6 +48,9 @@ struct MeshCounts {
   std::int32_t textureVertices = 0;
   std::int32_t vertices = 0;  // of the vertex list
   std::int32_t givenTextureVertices = 0;  // *MESH_NUMTVERTEX as given, 0 without
+  // Each count must be followed by its list, which the count then sizes: set by the list,
+  // cleared by the count.
+  bool vertexList = false, faceList = false, textureVertexList = false;
 };
 
 // What the entries of the text or twin list being read go into, looked up once per list.

@@ -142,9 +142,9 @@ void createObjects() {
   }
 }
 
-// A twin can be written where a temporary file can be made next to it; the old twin stays
+// A twin can be written where a temporary file can be made next to it (a missing folder on
+// the way is made first: an archive-only show has no data folder). The old twin stays
 // untouched until the new one is complete.
-// A missing folder on the way (an archive-only show has no data folder) is made first.
 bool twinWritable(const char* twinName) {
   const std::filesystem::path path = writableDataPath(twinName);
   std::error_code ignored;
