@@ -48,13 +48,7 @@ void rewriteTextureName(const char* path, char (&name)[kTextureNameSize]) {
 
 // ---- Scene chunk ---------------------------------------------------------------------------
 
-void onScene() {
-  SceneFileState& s = sceneFile();
-  s.kind = kind::sceneChunk;
-  writeLine(cmd::scene);
-  parseBlock();
-  s.kind = kind::none;
-}
+void onScene() { parseKindBlock(kind::sceneChunk, cmd::scene); }
 
 void onSceneFrameSpeed() {
   SceneFileState& s = sceneFile();
@@ -82,13 +76,7 @@ void onComment() { writeLine(cmd::comment, getQuoted()); }
 
 // ---- Materials -----------------------------------------------------------------------------
 
-void onMaterialList() {
-  SceneFileState& s = sceneFile();
-  s.kind = kind::materialList;
-  writeLine(cmd::materialList);
-  parseBlock();
-  s.kind = kind::none;
-}
+void onMaterialList() { parseKindBlock(kind::materialList, cmd::materialList); }
 
 void onMaterial() {
   SceneFileState& s = sceneFile();

@@ -20,15 +20,6 @@ Viewer* viewerToFill() {
   return passTwo() && sceneFile().cameraIndex >= 0 ? &currentViewer() : nullptr;
 }
 
-void beginObject(std::int32_t& index, std::uint8_t objectKind, std::uint8_t code) {
-  SceneFileState& s = sceneFile();
-  ++index;
-  s.kind = objectKind;
-  writeLine(code);
-  parseBlock();
-  s.kind = kind::none;
-}
-
 void handOver(const Animation& track) {
   SceneFileState& s = sceneFile();
   const std::uint8_t k = s.kind;
@@ -112,7 +103,8 @@ float foldAngle(float a) {
 // ---- Cameras -------------------------------------------------------------------------------
 
 void onCameraObject() {
-  beginObject(sceneFile().cameraIndex, kind::camera, cmd::cameraObject);
+  ++sceneFile().cameraIndex;
+  parseKindBlock(kind::camera, cmd::cameraObject);
 }
 
 void onCameraSettings() {
@@ -135,7 +127,10 @@ void onCameraFov() {
 
 // ---- Lights --------------------------------------------------------------------------------
 
-void onLightObject() { beginObject(sceneFile().lightIndex, kind::light, cmd::lightObject); }
+void onLightObject() {
+  ++sceneFile().lightIndex;
+  parseKindBlock(kind::light, cmd::lightObject);
+}
 
 void onLightType() {
   std::int32_t type = 0;

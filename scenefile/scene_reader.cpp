@@ -194,6 +194,14 @@ void parseBlock() {
   writeLine(cmd::endOfBlock);
 }
 
+void parseKindBlock(std::uint8_t objectKind, std::uint8_t code) {
+  SceneFileState& s = sceneFile();
+  s.kind = objectKind;
+  writeLine(code);
+  parseBlock();
+  s.kind = kind::none;
+}
+
 int countBlock() {
   SceneFileState& s = sceneFile();
   const int openedAt = s.lines.lineNumber;

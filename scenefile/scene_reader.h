@@ -38,6 +38,9 @@ bool scanValues(const char* p, const char* end, const char* pattern, std::int32_
 void dispatchLine();
 // Dispatches up to the end of the current block, then writes the end of block.
 void parseBlock();
+// A block whose lines belong to one kind of object: the kind for its lines, the command, the
+// block, then no kind.
+void parseKindBlock(std::uint8_t objectKind, std::uint8_t code);
 // The number of lines or commands before the end of the current block, consuming nothing.
 int countBlock();
 // Text lists: reads the block that the current line opens like parseBlock, but its entry lines
