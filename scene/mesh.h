@@ -71,12 +71,13 @@ struct Mesh : Object3D {
   std::vector<std::uint32_t> triangles;  // 3 per face
   std::uint32_t faceCount = 0;
 
-  // Fluid fields.
+  // Fluid fields. Grid vertex (i, j) has index j * (gridWidth + 1) + i everywhere; a height h
+  // puts its vertex 1000 * h above `position`.
   float pushRadius = 4.0f;  // grid cells
-  float damping = 0.05f;
-  std::vector<float> previousHeights;
-  std::vector<float> heights;
-  std::int32_t gridWidth = 0, gridHeight = 0;
+  float damping = 0.05f;    // fraction of the new height removed at every step
+  std::vector<float> previousHeights;  // the step before the newest
+  std::vector<float> heights;          // the newest
+  std::int32_t gridWidth = 0, gridHeight = 0;  // cells in x and in z
 
   float deformTime;  // demo time of the last deformation; none before the first (NaN)
 
@@ -95,6 +96,14 @@ struct Mesh : Object3D {
 
   // No strip data: the plain triangle list is drawn.
   void clearStripData();
+
+  // Fluid grid of W x H cells (more than 4 each) over the mesh's extent in x and z; called by a
+  // scene constructor before the drawing arrays are built.
+  void convertToFluid(std::int32_t width, std::int32_t height);
+  // One step of the damped wave rule; the frame time is not used (one call is one step).
+  void animateFluid(float frameTime);
+  // Sets a cone of height `strength` at fractions (u, v) of the grid, radius `pushRadius`.
+  void push(float u, float v, float strength);
 
  private:
   bool deformedThisFrame() const;
