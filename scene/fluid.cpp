@@ -54,11 +54,15 @@ std::pair<std::int32_t, std::int32_t> pushRange(float centre, float radius, std:
 void Mesh::convertToFluid(std::int32_t width, std::int32_t height) {
   if (width < 1 || height < 1) demoError("Cannot convert fluid to (0,0)!");
   if (width <= kBorderCells || height <= kBorderCells)
-    demoError("Cannot convert mesh %s to a fluid grid of %dx%d: it needs more than %d cells "
-              "in each direction", name, width, height, kBorderCells);
+    demoError(
+        "Cannot convert mesh %s to a fluid grid of %dx%d: it needs more than %d cells "
+        "in each direction",
+        name, width, height, kBorderCells);
   if (sphereMap)
-    demoError("Cannot convert mesh %s to a fluid: it is sphere-mapped, so it would have no "
-              "flat texture coordinates for the waves", name);
+    demoError(
+        "Cannot convert mesh %s to a fluid: it is sphere-mapped, so it would have no "
+        "flat texture coordinates for the waves",
+        name);
   gridWidth = width;
   gridHeight = height;
   const Extent e = extentOf(vertices);
@@ -110,8 +114,10 @@ void Mesh::animateFluid(float frameTime) {
   // Arrays built while sphere-mapped have no texture coordinates; unbuilt ones have nothing.
   if (positions.size() < 3 * count || texCoords.size() < 2 * count || heights.size() < count ||
       previousHeights.size() < count)
-    demoError("Cannot call animateFluid on Fluid %s: its drawing arrays do not hold its %dx%d "
-              "grid (built while sphere-mapped, or not built)", name, w, h);
+    demoError(
+        "Cannot call animateFluid on Fluid %s: its drawing arrays do not hold its %dx%d "
+        "grid (built while sphere-mapped, or not built)",
+        name, w, h);
   std::swap(previousHeights, heights);
   const float* older = previousHeights.data();  // now the newest heights
   float* newer = heights.data();                // the older ones, overwritten in place

@@ -66,7 +66,7 @@ TEST_F(FluidTest, ConversionSpreadsTheGridOverTheExtentWithTwoRowsOutside) {
   EXPECT_EQ(second.vertexIndices[0], unsigned(at(3, 2)));
   EXPECT_EQ(second.vertexIndices[1], unsigned(at(3, 3)));
   EXPECT_EQ(second.vertexIndices[2], unsigned(at(2, 3)));
-  EXPECT_EQ(mesh.faces[2].vertexIndices[0], unsigned(at(3, 2)));  // next cell in the row
+  EXPECT_EQ(mesh.faces[2].vertexIndices[0], unsigned(at(3, 2)));   // next cell in the row
   EXPECT_EQ(mesh.faces[92].vertexIndices[0], unsigned(at(2, 3)));  // next row of 46 cells
   EXPECT_EQ(mesh.heights, std::vector<float>(2601, 0.0f));
   EXPECT_EQ(mesh.previousHeights, std::vector<float>(2601, 0.0f));
@@ -156,7 +156,12 @@ TEST_F(FluidTest, MisuseEndsTheProgramWithAMessage) {
     void (*act)();
     const char* message;
   } cases[] = {
-      {"no cells", [] { Mesh m; m.convertToFluid(0, 10); }, "Cannot convert fluid to \\(0,0\\)!"},
+      {"no cells",
+       [] {
+         Mesh m;
+         m.convertToFluid(0, 10);
+       },
+       "Cannot convert fluid to \\(0,0\\)!"},
       {"four cells",
        [] {
          Mesh m;
