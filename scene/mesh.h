@@ -62,6 +62,10 @@ struct Mesh : Object3D {
   std::vector<IndexList> stripTextureIndices;
   std::optional<std::vector<std::uint32_t>> solos;  // three vertex indices per single triangle
   std::uint32_t fanCount = 0, stripCount = 0, soloCount = 0;
+  // Per strip: 1 when its triangles turn as the faces they draw, so it is drawn with back faces
+  // culled like the triangle list; 0 (or missing) when they turn against them, drawn with front
+  // faces culled. Set by the strip cache when it orients the strips.
+  std::vector<std::uint8_t> stripCullBack;
 
   std::uint32_t vertexCount = 0;         // entries of the flat vertex arrays
   float radius = 0.0f;                   // farthest record position from `position`

@@ -75,6 +75,8 @@ void runDemo(const Options& options) {
   setProgressTotal(15);  // one step per scene, the project and "Starting up"
   constructScenes();
   for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i)
+    sceneSlots[i]->prepareStrips(choices.useStripCache);
+  for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i)
     parts.addScene(sceneSlots[i], sceneDestroyers[i]);
   parts.loadProject(kProjectFileName);
   progress("Starting up");

@@ -1,16 +1,12 @@
 #pragma once
-// Meshes for the strip builder and cache tests, and the check that strip data draws exactly a
-// mesh's faces: every triangle of the fans, strips and solos is a face, and every face is
-// drawn once.
+// Meshes for the strip builder and cache tests.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "scene/mesh.h"
@@ -105,35 +101,4 @@ inline void shuffleFaces(Mesh& mesh, unsigned seed) {
     std::rotate(f.vertexIndices, f.vertexIndices + turn, f.vertexIndices + 3);
     std::rotate(f.textureIndices, f.textureIndices + turn, f.textureIndices + 3);
   }
-}
-
-inline std::array<std::uint32_t, 3> sortedTriangle(std::uint32_t a, std::uint32_t b,
-                                                   std::uint32_t c) {
-  std::array<std::uint32_t, 3> t = {a, b, c};
-  std::sort(t.begin(), t.end());
-  return t;
-}
-
-// Empty when the strip data draws every face of the mesh exactly once and nothing else;
-// otherwise what is wrong.
-inline std::string coverageProblem(const Mesh& mesh, const StripData& data) {
-  std::map<std::array<std::uint32_t, 3>, int> open;
-  for (const Face& f : mesh.faces)
-    ++open[sortedTriangle(f.vertexIndices[0], f.vertexIndices[1], f.vertexIndices[2])];
-  std::string problem;
-  auto draw = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    int& left = open[sortedTriangle(a, b, c)];
-    if (--left < 0 && problem.empty())
-      problem = "triangle " + std::to_string(a) + "," + std::to_string(b) + "," +
-                std::to_string(c) + " drawn but no face is left for it";
-  };
-  for (const IndexList& fan : data.fans)
-    for (std::size_t i = 3; i <= fan[0]; ++i) draw(fan[1], fan[i - 1], fan[i]);
-  for (const IndexList& strip : data.strips)
-    for (std::size_t i = 3; i <= strip[0]; ++i) draw(strip[i - 2], strip[i - 1], strip[i]);
-  for (std::size_t i = 0; i + 2 < data.solos.size(); i += 3)
-    draw(data.solos[i], data.solos[i + 1], data.solos[i + 2]);
-  for (const auto& [face, left] : open)
-    if (left > 0 && problem.empty()) problem = "a face is not drawn";
-  return problem;
 }

@@ -2,6 +2,7 @@
 
 #include "scene/scene.h"
 #include "scene/strip_builder.h"
+#include "scene/strip_faces.h"
 #include "shell/report.h"
 #include "shell/splash.h"
 #include "tests/scene/strip_test_support.h"
@@ -115,7 +116,7 @@ TEST_F(StripBuilderTest, EveryFaceIsDrawnExactlyOnce) {
     }
     for (const Mesh* mesh : {&grid, &sphere}) {
       const StripData data = buildMeshStrips(*mesh);
-      EXPECT_EQ(coverageProblem(*mesh, data), "") << seed;
+      EXPECT_EQ(stripCoverageProblem(*mesh, data), "") << seed;
       for (const IndexList& fan : data.fans) EXPECT_GE(fan[0], 5u);
       EXPECT_EQ(data.fans.size(), data.fanTextureIndices.size());
       EXPECT_EQ(data.strips.size(), data.stripTextureIndices.size());
