@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "scene/scene.h"
 #include "scene/strip_builder.h"
 #include "scene/strip_faces.h"
 #include "shell/report.h"
 #include "shell/splash.h"
+#include "tests/scene/reference_strip_builder.h"
 #include "tests/scene/strip_test_support.h"
 #include "tests/support/test_support.h"
 
@@ -18,6 +22,47 @@ std::unique_ptr<Mesh> meshWith(const FaceList& faces, int vertexCount = 12) {
   mesh->vertices.resize(vertexCount);
   setFaces(*mesh, faces);
   return mesh;
+}
+
+// Random faces over a few vertices, now and then with a repeated vertex, each in a random
+// corner order: no two faces with the same three vertices and no edge with more than two faces
+// (on such meshes both builders end the program).
+void makeRandomMesh(Mesh& mesh, std::mt19937& random) {
+  const std::uint32_t vertexCount = 4 + random() % 12;
+  const std::size_t faceCount = 1 + random() % 30;
+  mesh.vertices.assign(vertexCount, Vertex());
+  FaceList faces;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, int> edgeUse;
+  for (int attempt = 0; attempt < 200 && faces.size() < faceCount; ++attempt) {
+    std::array<std::uint32_t, 3> t = {static_cast<std::uint32_t>(random() % vertexCount),
+                                      static_cast<std::uint32_t>(random() % vertexCount),
+                                      static_cast<std::uint32_t>(random() % vertexCount)};
+    const bool repeats = t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
+    if (repeats && random() % 10 != 0) continue;
+    std::array<std::uint32_t, 3> key = t;
+    std::sort(key.begin(), key.end());
+    bool fits = !repeats;
+    for (const auto& f : faces) {
+      std::array<std::uint32_t, 3> other = f;
+      std::sort(other.begin(), other.end());
+      if (other == key) fits = false;
+    }
+    for (int k = 0; k < 3 && fits && !repeats; ++k)
+      if (edgeUse[std::minmax(t[k], t[(k + 1) % 3])] >= 2) fits = false;
+    if (!fits && !repeats) continue;
+    for (int k = 0; k < 3 && !repeats; ++k) ++edgeUse[std::minmax(t[k], t[(k + 1) % 3])];
+    faces.push_back(t);
+  }
+  setFaces(mesh, faces);
+}
+
+void expectSameStrips(const Mesh& mesh, const std::string& what) {
+  const StripData fast = buildMeshStrips(mesh), reference = referenceMeshStrips(mesh);
+  EXPECT_EQ(fast.fans, reference.fans) << what;
+  EXPECT_EQ(fast.fanTextureIndices, reference.fanTextureIndices) << what;
+  EXPECT_EQ(fast.strips, reference.strips) << what;
+  EXPECT_EQ(fast.stripTextureIndices, reference.stripTextureIndices) << what;
+  EXPECT_EQ(fast.solos, reference.solos) << what;
 }
 
 }  // namespace
@@ -125,13 +170,38 @@ TEST_F(StripBuilderTest, EveryFaceIsDrawnExactlyOnce) {
 }
 
 TEST_F(StripBuilderTest, FacesThatBreakAFanEndTheProgram) {
-  // The same three vertices twice.
-  EXPECT_EXIT(buildMeshStrips(*meshWith({{0, 1, 2}, {3, 4, 5}, {2, 0, 1}})),
-              ::testing::ExitedWithCode(255),
-              "Polygons with same vertices found!\nThis can't be happening!");
-  // Three faces on the edge 1-2, then one that leaves the fan's window with two vertices.
-  EXPECT_EXIT(buildMeshStrips(*meshWith({{0, 1, 2}, {1, 2, 3}, {1, 2, 4}, {2, 4, 5}})),
-              ::testing::ExitedWithCode(255), "cracking up!!!");
+  for (auto build : {buildMeshStrips, referenceMeshStrips}) {
+    // The same three vertices twice.
+    EXPECT_EXIT(build(*meshWith({{0, 1, 2}, {3, 4, 5}, {2, 0, 1}})), ::testing::ExitedWithCode(255),
+                "Polygons with same vertices found!\nThis can't be happening!");
+    // Three faces on the edge 1-2, then one that leaves the fan's window with two vertices.
+    EXPECT_EXIT(build(*meshWith({{0, 1, 2}, {1, 2, 3}, {1, 2, 4}, {2, 4, 5}})),
+                ::testing::ExitedWithCode(255), "cracking up!!!");
+  }
+}
+
+TEST_F(StripBuilderTest, GivesTheSameStripsAsTheStraightforwardBuilder) {
+  for (unsigned pattern = 0; pattern < 4; ++pattern)
+    for (unsigned shuffle = 0; shuffle < 4; ++shuffle) {
+      const std::string what =
+          "pattern " + std::to_string(pattern) + " shuffle " + std::to_string(shuffle);
+      Mesh grid, holes, sphere;
+      makeGrid(grid, 3 + 7 * pattern, 2 + 4 * shuffle, pattern);
+      makeGrid(holes, 12, 9, pattern);
+      std::mt19937 random(pattern * 10 + shuffle);
+      std::erase_if(holes.faces, [&](const Face&) { return random() % 4 == 0; });
+      makeSphere(sphere, 3 + 3 * pattern, 4 + 4 * shuffle);
+      for (Mesh* mesh : {&grid, &holes, &sphere}) {
+        if (shuffle > 0) shuffleFaces(*mesh, shuffle);
+        expectSameStrips(*mesh, what);
+      }
+    }
+  std::mt19937 random(14);
+  for (int i = 0; i < 3000; ++i) {
+    Mesh mesh;
+    makeRandomMesh(mesh, random);
+    expectSameStrips(mesh, "random mesh " + std::to_string(i));
+  }
 }
 
 TEST_F(StripBuilderTest, BuildCountsInTheFirstPassAndFillsInTheSecond) {
