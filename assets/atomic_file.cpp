@@ -56,6 +56,18 @@ bool atomicFileCommit(AtomicFile& file) {
   return false;
 }
 
+bool atomicFileWrite(const std::string& path, const void* bytes, std::size_t size) {
+  AtomicFile file;
+  if (!atomicFileOpen(file, path)) return false;
+  if (size > 0 && std::fwrite(bytes, 1, size, file.stream) != size) {
+    const int saved = errno;
+    atomicFileDiscard(file);
+    errno = saved;
+    return false;
+  }
+  return atomicFileCommit(file);
+}
+
 void atomicFileDiscard(AtomicFile& file) {
   if (file.stream) std::fclose(file.stream);
   file.stream = nullptr;

@@ -3,6 +3,7 @@
 // same folder and are renamed into place only when complete, so an interrupted write never
 // leaves a damaged file under the final name.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -19,3 +20,7 @@ bool atomicFileOpen(AtomicFile& file, const std::string& path);
 bool atomicFileCommit(AtomicFile& file);
 // Closes and removes the temporary file; nothing appears under the final name.
 void atomicFileDiscard(AtomicFile& file);
+
+// The whole file at once: open, write, commit; false (with errno set) on any failure, and then
+// nothing appears under the final name.
+bool atomicFileWrite(const std::string& path, const void* bytes, std::size_t size);

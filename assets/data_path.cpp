@@ -5,8 +5,9 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/report.h"
-#include "shell/text.h"
+#include "base/data_name.h"
+#include "base/report.h"
+#include "base/text.h"
 
 namespace fs = std::filesystem;
 
@@ -18,20 +19,6 @@ std::string slashed(const char* name) {
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
-}
-
-// Components of a relative path; empty and "." components name nothing and are dropped.
-std::vector<std::string> componentsOf(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string part = path.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.push_back(std::move(part));
-    start = end + 1;
-  }
-  return parts;
 }
 
 bool isA(const fs::path& path, Want want) {
@@ -65,19 +52,11 @@ std::optional<std::string> matchComponent(const std::string& folder, const std::
 
 }  // namespace
 
-bool staysInDataRoot(const char* name) {
-  if (!name || !*name) return false;
-  const std::string path = slashed(name);
-  if (path[0] == '/') return false;
-  const std::vector<std::string> parts = componentsOf(path);
-  return std::none_of(parts.begin(), parts.end(), [](const std::string& p) { return p == ".."; });
-}
-
 std::optional<std::string> resolveDataPath(const char* name) {
   if (!staysInDataRoot(name)) return std::nullopt;
   const std::string path = slashed(name);
   if (isA(path, Want::file)) return path;
-  const std::vector<std::string> parts = componentsOf(path);
+  const std::vector<std::string> parts = dataNameComponents(name);
   if (parts.empty()) return std::nullopt;
   std::string result;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -93,7 +72,7 @@ std::string writableDataPath(const char* name) {
   if (!staysInDataRoot(name))
     demoError("Refusing to write \"%s\": file names must stay inside the data folder",
               name ? name : "");
-  const std::vector<std::string> parts = componentsOf(slashed(name));
+  const std::vector<std::string> parts = dataNameComponents(name);
   std::string result;
   bool matching = true;  // below a missing folder nothing can match
   for (std::size_t i = 0; i < parts.size(); ++i) {

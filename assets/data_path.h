@@ -2,14 +2,13 @@
 // Asset names as the show's data spell them ("data\font.raw") turned into paths under the data
 // root, the working directory. Backslashes become slashes; when the exact path is missing, each
 // component is matched without regard to the case of A to Z, as data made on case-insensitive
-// systems expect. Names never leave the data root: absolute names and ".." components are
-// refused.
+// systems expect. Names never leave the data root: names that staysInDataRoot refuses are never
+// resolved, nor written.
 
 #include <optional>
 #include <string>
 
-// False for empty and absolute names and for names with a ".." component.
-bool staysInDataRoot(const char* name);
+#include "base/data_name.h"
 
 // The path of an existing regular file for the name, or nothing when there is none or the name
 // would leave the data root.

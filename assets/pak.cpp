@@ -1,5 +1,7 @@
 #include "assets/pak.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -8,13 +10,12 @@
 #include <vector>
 
 #include "assets/data_path.h"
-#include "shell/report.h"
-#include "shell/text.h"
+#include "assets/pak_directory.h"
+#include "base/report.h"
+#include "base/text.h"
 
 namespace {
 
-constexpr long kCountSize = 2;       // entry count, unsigned 16-bit
-constexpr long kDirectoryEntry = 40;  // name, data offset, data size
 constexpr std::size_t kGetcBlock = 32 << 10;
 
 struct PakEntry {
@@ -52,15 +53,6 @@ struct PakState {
 
 PakState pak;
 
-std::uint32_t le32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-long long fileSize(std::FILE* file) {
-  if (fseeko(file, 0, SEEK_END) != 0) return -1;
-  return ftello(file);
-}
-
 void seekArchive(long long at) { fseeko(pak.archive, at, SEEK_SET); }
 
 void dropCursor() {
@@ -84,33 +76,25 @@ void fillBlock(long long at) {
 // outside the file are dropped, so no read through them can leave the file.
 bool readDirectory(const char* archiveName) {
   auto& s = pak;
-  const long long size = fileSize(s.archive);
-  unsigned char count[kCountSize];
-  if (size < kCountSize || fseeko(s.archive, 0, SEEK_SET) != 0 ||
-      std::fread(count, 1, kCountSize, s.archive) != kCountSize) {
+  const PakDirectory directory = readPakDirectory(s.archive);
+  if (directory.status == PakDirectoryStatus::tooShort) {
     demoLog("pakInit: %s is too short for an archive, using loose files only\n", archiveName);
     return false;
   }
-  const long n = count[0] | count[1] << 8;
-  std::vector<unsigned char> directory(static_cast<std::size_t>(n * kDirectoryEntry));
-  if (kCountSize + n * kDirectoryEntry > size ||
-      std::fread(directory.data(), 1, directory.size(), s.archive) != directory.size()) {
+  if (directory.status != PakDirectoryStatus::ok) {
     demoLog("pakInit: the directory of %s runs past the end of the file, using loose files only\n",
             archiveName);
     return false;
   }
-  for (long i = 0; i < n; ++i) {
-    const unsigned char* record = directory.data() + i * kDirectoryEntry;
-    char stored[kPakNameSize + 1] = {};
-    std::memcpy(stored, record, kPakNameSize);
-    PakEntry entry{};
-    copyName(entry.name, stored);
-    entry.offset = le32(record + kPakNameSize);
-    entry.size = le32(record + kPakNameSize + 4);
-    if (static_cast<long long>(entry.offset) + entry.size > size) {
-      demoLog("pakInit: entry %s of %s lies outside the file, ignored\n", entry.name, archiveName);
+  for (const PakDirectoryEntry& record : directory.entries) {
+    if (!record.inFile) {
+      demoLog("pakInit: entry %s of %s lies outside the file, ignored\n", record.name, archiveName);
       continue;
     }
+    PakEntry entry{};
+    copyName(entry.name, record.name);
+    entry.offset = record.offset;
+    entry.size = record.size;
     s.entries.push_back(entry);
   }
   return true;
@@ -368,6 +352,30 @@ bool pakEof(int handle) {
   if (slot.loose) return std::feof(slot.loose) != 0;
   const PakEntry& e = pak.entries[slot.entry];
   return e.position >= e.size;
+}
+
+std::uint32_t pakFileSize(int handle) {
+  const PakSlot& slot = openSlot(handle);
+  if (!slot.loose) return pak.entries[slot.entry].size;
+  struct stat facts {};
+  if (fstat(fileno(slot.loose), &facts) != 0) return 0;
+  return static_cast<std::uint32_t>(facts.st_size);
+}
+
+std::vector<std::uint8_t> pakReadAll(int handle) {
+  const std::uint32_t size = pakFileSize(handle);
+  pakSeek(handle, 0, SEEK_SET);
+  std::vector<std::uint8_t> bytes(size);
+  if (size > 0) bytes.resize(pakRead(bytes.data(), 1, size, handle));
+  return bytes;
+}
+
+bool pakReadWholeFile(const char* name, std::vector<std::uint8_t>& bytes) {
+  const int handle = pakOpen(name, "rb");
+  if (handle < 0) return false;
+  bytes = pakReadAll(handle);
+  pakClose(handle);
+  return true;
 }
 
 std::uint32_t pakEntryOffset(int handle) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr int kPakSlots = 16;
 constexpr int kPakNameSize = 32;  // entry names: 31 characters and a NUL
@@ -21,4 +22,11 @@ int pakSeek(int handle, std::int32_t offset, int origin);  // 0, always
 std::uint32_t pakTell(int handle);
 bool pakEof(int handle);
 std::uint32_t pakEntryOffset(int handle);  // 0 for a loose file
+std::uint32_t pakFileSize(int handle);     // the whole file's bytes; the position stays
+
+// The whole file from its first byte; the position ends behind the last byte read. A loose
+// file may deliver less than its size said (it shrank, or CR LF became LF).
+std::vector<std::uint8_t> pakReadAll(int handle);
+// Opens the name ("rb"), reads all of it and closes it; false when it cannot be opened.
+bool pakReadWholeFile(const char* name, std::vector<std::uint8_t>& bytes);
 const char* pakArchiveName();              // "" when no archive is open

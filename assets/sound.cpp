@@ -7,7 +7,7 @@
 #include "assets/data_path.h"
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include "assets/data_path.h"
 #include "assets/pak.h"
 #include "assets/zip_codec.h"
-#include "shell/report.h"
+#include "base/byte_cursor.h"
+#include "base/report.h"
 
 namespace {
 
@@ -80,14 +81,12 @@ void openForReading(const char* name, std::uint32_t* length) {
   auto& s = zipStream;
   s.readHandle = pakOpen(name, "rb");
   if (s.readHandle < 0) demoError("zipOpen: Pak_FILE %s not found!", name);
-  pakSeek(s.readHandle, 0, 2);
-  const std::uint32_t size = pakTell(s.readHandle);
-  pakSeek(s.readHandle, 0, 0);
-  unsigned char prefix[4] = {0, 0, 0, 0};
+  const std::uint32_t size = pakFileSize(s.readHandle);
+  std::uint8_t prefix[4] = {0, 0, 0, 0};
   pakRead(prefix, 4, 1, s.readHandle);
   s.inputLeft = size >= 4 ? size - 4 : 0;
-  *length = static_cast<std::uint32_t>(prefix[0]) | static_cast<std::uint32_t>(prefix[1]) << 8 |
-            static_cast<std::uint32_t>(prefix[2]) << 16 | static_cast<std::uint32_t>(prefix[3]) << 24;
+  ByteCursor in{prefix, sizeof prefix};
+  in.get32le(*length);
   unzInit(fillInput);
 }
 

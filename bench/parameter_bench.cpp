@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "base/spline.h"
 #include "timeline/parameter.h"
-#include "timeline/spline.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "assets/pak.h"
-#include "render/texture.h"
+#include "base/report.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_helper_textures.h"
-#include "shell/report.h"
 #include "shell/window.h"
 #include "tests/support/picture_fixtures.h"
+#include "texture/texture.h"
 
 namespace {
 

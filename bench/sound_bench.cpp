@@ -16,7 +16,7 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "assets/pak.h"
-#include "render/texture.h"
-#include "render/texture_file.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/window.h"
 #include "tests/support/picture_fixtures.h"
+#include "texture/texture.h"
+#include "texture/texture_file.h"
 
 namespace {
 

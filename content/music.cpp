@@ -1,340 +1,426 @@
-// The synthesised track (see music.h). Sections, in bars of four beats:
-//   0-3 pads alone, hats from bar 2; 4-7 kick and bass join; 8-15 snare and lead (phrase A);
-//   16-19 break: pads and arpeggio, snare roll in bar 19; 20-27 everything, lead phrase B;
-//   28-31 drums thin out; 32-33 the last chord rings out.
-// Chords cycle every four bars: A minor, F major, C major, G major.
+// The show's score (see music.h), in bars of four beats along the storyboard's acts:
+//   1 The box 0-11, 2 Water 12-23, 3 Wide 24-29, 4 Fetus 30-43, 5 Alien 44-51,
+//   6 Wobble and rays 52-57, 7 Skull 58-71, 8 Hell 72-81, 9 Outro 82-94, last chord 95-96.
+// Each voice asks which bars it plays in; kChordOfBar gives every bar its chord. Sections:
+// harmony, drums, bass and pulse, pads, arpeggio and lead, the mix.
 
 #include "content/music.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <sndfile.h>
+#include <iterator>
 
-#include "content/texture_gen.h"
+#include "content/music_voices.h"
 
 namespace {
 
-constexpr int kStepsPerBar = 16;  // sixteenth notes
-constexpr long kFrames = static_cast<long>(kMusicBars) * kStepsPerBar * 11025 / 2;
-
+constexpr int kStepsPerBar = 16;                          // sixteenth notes
 long frameOfStep(long step) { return step * 11025 / 2; }  // 5512.5 frames per sixteenth
+long frameOfBar(int bar) { return frameOfStep(static_cast<long>(bar) * kStepsPerBar); }
+long barStep(int bar) { return static_cast<long>(bar) * kStepsPerBar; }
 
-struct Mix {
-  std::vector<float> left = std::vector<float>(kFrames, 0.0f);
-  std::vector<float> right = std::vector<float>(kFrames, 0.0f);
+// The first bar of each act after the first.
+constexpr int kWater = 12, kWide = 24, kFetus = 30, kAlien = 44, kWobble = 52, kSkull = 58,
+              kHell = 72, kOutro = 82, kLastChord = 95;
 
-  void add(long frame, float l, float r) {
-    if (frame < 0 || frame >= kFrames) return;
-    left[frame] += l;
-    right[frame] += r;
-  }
+bool inBars(int bar, int first, int last) { return bar >= first && bar <= last; }
+
+// ---------------------------------------------------------------- harmony
+
+enum ChordName { Am, F, C, G, Dm, E, Em, Esus, AmAdd9 };
+
+struct Chord {
+  int root;    // the bass note
+  int pad[4];  // the pad's voicing; 0 ends a triad
 };
 
-// Our own noise source: xorshift32, seeded per note so notes do not depend on each other.
-struct Noise {
-  std::uint32_t state;
-  explicit Noise(std::uint32_t seed) : state(seed * 2654435761U + 1U) {}
-  float next() {  // -1 to 1
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return static_cast<float>(state >> 8) * (2.0f / 16777216.0f) - 1.0f;
-  }
+constexpr Chord kChords[] = {
+    {45, {57, 60, 64, 0}},   // A minor
+    {41, {57, 60, 65, 0}},   // F major
+    {48, {55, 60, 64, 0}},   // C major
+    {43, {55, 59, 62, 0}},   // G major
+    {38, {57, 62, 65, 0}},   // D minor
+    {40, {56, 59, 64, 0}},   // E major: the dominant, with G sharp
+    {40, {55, 59, 64, 0}},   // E minor
+    {40, {57, 59, 64, 0}},   // E with the fourth held over, before the drop
+    {45, {57, 60, 64, 71}},  // A minor with the ninth: the last chord
 };
 
-double noteHz(int midi) {
-  constexpr double kSemitone = 1.0594630943592953;  // the twelfth root of two
-  double f = 440.0;
-  for (int n = 69; n < midi; ++n) f *= kSemitone;
-  for (int n = 69; n > midi; --n) f /= kSemitone;
-  return f;
-}
-
-// Per-sample decay factor for a time constant in seconds (first order, close to e^(-1/n)).
-float decayFactor(float seconds) { return 1.0f - 1.0f / (seconds * kMusicRate); }
-
-float onePoleCoefficient(float hz) {
-  float a = 6.2831853f * hz / kMusicRate;
-  return a > 1.0f ? 1.0f : a;
-}
-
-struct Phase {
-  double value = 0.0;
-  float step(double hz) {
-    value += hz / kMusicRate;
-    value -= static_cast<double>(static_cast<long>(value));
-    return static_cast<float>(value);
-  }
+constexpr ChordName kChordOfBar[] = {
+    Am, Am, F,  F,  C,    C, G,  G,  Dm, Dm, E,  E,                       // 1 the box
+    Am, F,  C,  G,  Am,   F, C,  G,  Am, F,  C,  G,                       // 2 water
+    F,  G,  Em, Am, Dm,   E,                                              // 3 wide
+    Am, F,  C,  G,  Am,   F, C,  G,  Am, F,  C,  G,  Dm, E,               // 4 fetus
+    F,  G,  Em, Am, F,    G, Em, Am,                                      // 5 alien
+    F,  F,  Dm, Dm, Esus, E,                                              // 6 wobble, rays
+    Am, F,  C,  G,  Am,   F, C,  G,  Am, F,  C,  G,  Dm, E,               // 7 skull
+    F,  G,  Em, Am, F,    G, Em, Am, F,  G,                               // 8 hell
+    Am, F,  C,  G,  Am,   F, C,  G,  F,  G,  Em, Dm, E,  AmAdd9, AmAdd9,  // 9 outro
 };
+static_assert(std::size(kChordOfBar) == kMusicBars, "one chord per bar");
 
-float saw(float phase) { return phase * 2.0f - 1.0f; }
+const Chord& chordOf(int bar) { return kChords[kChordOfBar[bar]]; }
 
 // ---------------------------------------------------------------- drums
 
-void kick(Mix& mix, long start, float gain) {
-  Phase phase;
-  float amp = 1.0f, pitch = 1.0f;
-  float ampDecay = decayFactor(0.16f), pitchDecay = decayFactor(0.025f);
-  for (long i = 0; i < kMusicRate * 4 / 10; ++i) {
-    float s = sinTurns(phase.step(44.0 + 120.0 * pitch)) * amp * gain;
-    if (i < 40) s += (1.0f - static_cast<float>(i) / 40.0f) * 0.3f * gain;  // the click
-    mix.add(start + i, s, s);
-    amp *= ampDecay;
-    pitch *= pitchDecay;
+bool kicksIn(int bar) {
+  return inBars(bar, kWater, kWide - 1) || inBars(bar, kFetus, kWobble - 1) ||
+         inBars(bar, kSkull, kOutro + 5);
+}
+
+// The drop and the finale: the loudest acts.
+bool peakAct(int bar) { return inBars(bar, kSkull, kOutro - 1); }
+
+// Acts that end on a tom fill, and the busy acts that mark each fourth bar with a pickup.
+bool fillBar(int bar) {
+  return bar == kWide - 1 || bar == kAlien - 1 || bar == kWobble - 1 || bar == kHell - 1 ||
+         bar == kOutro - 1;
+}
+
+bool pickupBar(int bar) {
+  int first = bar >= kHell ? kHell : bar >= kSkull ? kSkull : kFetus;
+  bool busy = inBars(bar, kFetus, kAlien - 1) || peakAct(bar);
+  return busy && !fillBar(bar) && (bar - first) % 4 == 3;
+}
+
+// A snare roll over the four bars before an act: quarters, eighths, sixteenths, then
+// sixteenths doubled in the last beat, louder all the way.
+void buildRoll(Bus& drums, int bar, int firstBar) {
+  int stage = bar - firstBar;  // 0 to 3
+  int every = stage == 0 ? 4 : stage == 1 ? 2 : 1;
+  for (int s = 0; s < kStepsPerBar; s += every) {
+    float progress = static_cast<float>(stage * kStepsPerBar + s) / 64.0f;
+    float gain = 0.1f + 0.42f * progress;
+    long frame = frameOfStep(barStep(bar) + s);
+    snare(drums, frame, gain);
+    if (stage == 3 && s >= 12) snare(drums, frame + frameOfStep(1) / 2, gain);
   }
 }
 
-void snare(Mix& mix, long start, float gain) {
-  Noise noise(static_cast<std::uint32_t>(start));
-  Phase phase;
-  float toneAmp = 1.0f, noiseAmp = 1.0f, previous = 0.0f;
-  float toneDecay = decayFactor(0.05f), noiseDecay = decayFactor(0.11f);
-  for (long i = 0; i < kMusicRate * 3 / 10; ++i) {
-    float n = noise.next();
-    float bright = n - previous * 0.6f;
-    previous = n;
-    float s = (sinTurns(phase.step(185.0)) * toneAmp * 0.5f + bright * noiseAmp * 0.45f) * gain;
-    mix.add(start + i, s * 1.05f, s * 0.95f);
-    toneAmp *= toneDecay;
-    noiseAmp *= noiseDecay;
+// Beats three and four of an act's last bar: two snares, then toms falling from high to low.
+void tomFill(Bus& drums, int bar) {
+  constexpr int kTom[8] = {0, 0, 52, 52, 47, 47, 43, 40};  // MIDI notes; 0 is the snare
+  for (int k = 0; k < 8; ++k) {
+    long frame = frameOfStep(barStep(bar) + 8 + k);
+    if (kTom[k] == 0)
+      snare(drums, frame, 0.4f + 0.05f * static_cast<float>(k));
+    else
+      tom(drums, frame, kTom[k], 0.45f, 0.35f - 0.1f * static_cast<float>(k - 2));
   }
 }
 
-void hat(Mix& mix, long start, float gain, bool open, float pan) {
-  Noise noise(static_cast<std::uint32_t>(start) ^ 0x5bd1e995U);
-  float amp = 1.0f, decay = decayFactor(open ? 0.12f : 0.018f), a = 0.0f, b = 0.0f;
-  long length = kMusicRate * (open ? 5 : 1) / 10;
-  for (long i = 0; i < length; ++i) {
-    float n = noise.next();
-    float high = n - a;  // two first differences: only the top of the spectrum stays
-    a = n;
-    float higher = high - b;
-    b = high;
-    float s = higher * amp * gain * 0.25f;
-    mix.add(start + i, s * (1.0f - pan), s * (1.0f + pan));
-    amp *= decay;
+// The hits under the show's cuts, flashes, the burst and the crows shot down.
+constexpr int kCrashBars[] = {12, 16, 30, 38, 44, 48, 58, 64, 66, 68, 72, 76, 80, 82};
+constexpr int kImpactBars[] = {12, 38, 58, 64, 66, 68, 76, 80};
+
+void scoreHits(Bus& drums) {
+  for (int bar : kCrashBars) crash(drums, frameOfBar(bar), 0.6f);
+  for (int bar : kImpactBars) impact(drums, frameOfBar(bar), 0.45f);
+  crash(drums, frameOfBar(kLastChord), 0.3f);
+}
+
+void scoreDrums(Bus& drums, int bar) {
+  bool kicks = kicksIn(bar);
+  bool backbeat = inBars(bar, kFetus, kWobble - 1) || inBars(bar, kSkull, kOutro + 3);
+  bool sixteenths = inBars(bar, 16, kWide - 1) || inBars(bar, kFetus, kWobble - 1) || peakAct(bar);
+  bool offbeats = sixteenths || inBars(bar, 4, 15) || inBars(bar, kWobble + 2, kSkull - 1) ||
+                  inBars(bar, kOutro, kOutro + 7);
+  float hatGain = bar < kOutro ? 0.5f : 0.5f - 0.04f * static_cast<float>(bar - kOutro);
+  bool fill = fillBar(bar), pickup = pickupBar(bar);
+  for (int s = 0; s < kStepsPerBar; ++s) {
+    long frame = frameOfStep(barStep(bar) + s);
+    if (kicks && s % 4 == 0) kick(drums, frame, peakAct(bar) ? 0.62f : 0.52f);
+    if (kicks && peakAct(bar) && bar % 2 == 1 && s == 10) kick(drums, frame, 0.38f);
+    if (backbeat && (s == 4 || (s == 12 && !fill))) snare(drums, frame, 0.45f);
+    if (pickup && s >= 14) snare(drums, frame, 0.22f + 0.1f * static_cast<float>(s - 14));
+    if (offbeats && s % 4 == 2)
+      hat(drums, frame, hatGain, bar % 2 == 1 && s == 14, 0.2f);
+    else if (sixteenths && s % 2 == 1)
+      hat(drums, frame, 0.25f, false, -0.3f);
+    if (bar == kFetus - 1) snare(drums, frame, 0.1f + 0.03f * static_cast<float>(s));
+  }
+  if (fill) tomFill(drums, bar);
+  if (inBars(bar, kWater - 4, kWater - 1)) buildRoll(drums, bar, kWater - 4);
+  if (inBars(bar, kSkull - 4, kSkull - 1)) buildRoll(drums, bar, kSkull - 4);
+}
+
+void scoreRisers(Bus& effects) {
+  riser(effects, frameOfBar(kWater - 4), frameOfBar(4), 0.2f);
+  riser(effects, frameOfBar(kSkull - 4), frameOfBar(4), 0.24f);
+  riser(effects, frameOfBar(kHell - 2), frameOfBar(2), 0.13f);  // a short lift into the finale
+}
+
+// ---------------------------------------------------------------- bass and pulse
+
+void scoreBass(Bus& bass, int bar) {
+  int root = chordOf(bar).root;
+  bool heavy = inBars(bar, kAlien, kWobble - 1) || peakAct(bar);
+  if (inBars(bar, kAlien, kWobble - 1)) {
+    // A gallop of sixteenths under the alien; -1 rests.
+    constexpr int kGallop[16] = {0, -1, 0, 0, 12, -1, 0, 0, 0, -1, 0, 0, 7, -1, 12, 0};
+    for (int s = 0; s < kStepsPerBar; ++s)
+      if (kGallop[s] >= 0)
+        bassNote(bass, frameOfStep(barStep(bar) + s), frameOfStep(1) * 4 / 5, root + kGallop[s],
+                 0.36f, true);
+  } else if (inBars(bar, kWater, kWide - 1)) {
+    for (int e = 1; e < 8; e += 2)  // off the beat, between the kicks
+      bassNote(bass, frameOfStep(barStep(bar) + e * 2), frameOfStep(1) * 3 / 2, root, 0.3f, false);
+  } else if (inBars(bar, kFetus, kAlien - 1) || inBars(bar, kSkull, kOutro + 3)) {
+    constexpr int kDrive[8] = {0, 0, 12, 0, 0, 7, 12, 0};  // eighths
+    for (int e = 0; e < 8; ++e)
+      bassNote(bass, frameOfStep(barStep(bar) + e * 2), frameOfStep(1) * 3 / 2, root + kDrive[e],
+               heavy ? 0.32f : 0.26f, heavy);
+  } else if (inBars(bar, kWide, kFetus - 1) || inBars(bar, kWobble, kWobble + 3) ||
+             inBars(bar, kOutro + 4, kOutro + 7)) {
+    bassNote(bass, frameOfBar(bar), frameOfBar(1) - 600, root, 0.2f, false);  // held under a break
+  } else if (bar == kLastChord) {
+    bassNote(bass, frameOfBar(bar), kMusicRate * 3 / 2, root, 0.22f, false);
   }
 }
 
-void crash(Mix& mix, long start, float gain) {
-  Noise noise(static_cast<std::uint32_t>(start) ^ 0x27d4eb2dU);
-  float amp = 1.0f, decay = decayFactor(0.7f), a = 0.0f, c = 0.0f;
-  for (long i = 0; i < kMusicRate * 2; ++i) {
-    float n = noise.next(), m = noise.next();
-    float high = n - a;
-    a = n;
-    float high2 = m - c;
-    c = m;
-    mix.add(start + i, high * amp * gain * 0.18f, high2 * amp * gain * 0.18f);
-    amp *= decay;
+// The filtered pulse of the opening, which comes back as the drums leave.
+void scorePulse(Bus& pulse, int bar) {
+  bool intro = inBars(bar, 4, kWater - 1), outro = inBars(bar, kOutro, kOutro + 7);
+  if (!intro && !outro) return;
+  const Chord& chord = chordOf(bar);
+  for (int e = 0; e < 8; ++e) {
+    float x = (static_cast<float>(bar - (intro ? 4 : kOutro)) + e / 8.0f) / 8.0f;  // 0 to 1
+    float cutoff = intro ? 300.0f + 2300.0f * x * x : 1800.0f - 1400.0f * x;
+    float gain = intro ? 0.14f : 0.12f * (1.0f - 0.6f * x);
+    int midi = chord.root + 12 + (e % 4 == 3 ? 7 : 0);
+    pulseNote(pulse, frameOfStep(barStep(bar) + 2 * e), frameOfStep(1), midi, gain, cutoff);
   }
 }
 
-// ---------------------------------------------------------------- tonal voices
+// ---------------------------------------------------------------- pads
 
-void bass(Mix& mix, long start, long length, int midi, float gain) {
-  Phase osc, sub;
-  float low = 0.0f, amp = 1.0f, cutoff = 1.0f;
-  float ampDecay = decayFactor(0.35f), cutoffDecay = decayFactor(0.08f);
-  double hz = noteHz(midi);
-  for (long i = 0; i < length + 600; ++i) {
-    float release = i < length ? 1.0f : 1.0f - static_cast<float>(i - length) / 600.0f;
-    float raw = saw(osc.step(hz)) * 0.6f + sinTurns(sub.step(hz * 0.5)) * 0.7f;
-    low += (raw - low) * onePoleCoefficient(180.0f + 1600.0f * cutoff);
-    float s = low * amp * release * gain;
-    mix.add(start + i, s, s);
-    amp = amp * ampDecay + 0.55f * (1.0f - ampDecay);  // decays towards a sustain of 0.55
-    cutoff *= cutoffDecay;
-  }
+float padGain(int bar) {
+  if (bar < 4) return 0.085f;  // the pads alone
+  if (bar < kWater || inBars(bar, kWide, kFetus - 1) || inBars(bar, kWobble, kSkull - 1) ||
+      bar >= kOutro + 8)
+    return 0.075f;
+  return 0.055f;
 }
 
-void padNote(Mix& mix, long start, long length, int midi, float gain) {
-  constexpr double kDetune[3] = {0.9962, 1.0, 1.0041};
-  Phase left[3], right[3];
-  float lowLeft = 0.0f, lowRight = 0.0f;
-  double hz = noteHz(midi);
-  long attack = kMusicRate / 2, release = kMusicRate * 6 / 10;
-  float coefficient = onePoleCoefficient(900.0f);
-  for (long i = 0; i < length + release; ++i) {
-    float env = i < attack ? static_cast<float>(i) / attack : 1.0f;
-    if (i >= length) env *= 1.0f - static_cast<float>(i - length) / release;
-    float l = 0.0f, r = 0.0f;
-    for (int k = 0; k < 3; ++k) {
-      l += saw(left[k].step(hz * kDetune[k]));
-      r += saw(right[k].step(hz * kDetune[2 - k]));
+// The pads' low-pass at a point of the track in bars (Hz): the intro opens from dark, the
+// second break closes and rises into the drop, which is brighter than the rest.
+float padCutoff(float bar) {
+  if (bar < 4.0f) return 500.0f + 200.0f * bar;
+  if (bar >= kWobble && bar < kSkull) {
+    float x = (bar - kWobble) / (kSkull - kWobble);
+    return 250.0f + 1550.0f * x * x;
+  }
+  if (bar >= kSkull && bar < kHell) return 1800.0f;
+  return 1300.0f;
+}
+
+// One pad chord for each run of bars with the same chord; the last chord rings out.
+void scorePads(Bus& pads) {
+  for (int bar = 0; bar < kMusicBars;) {
+    int end = bar + 1;
+    while (end < kMusicBars && kChordOfBar[end] == kChordOfBar[bar]) ++end;
+    PadTone tone{padGain(bar), padCutoff(static_cast<float>(bar)),
+                 padCutoff(static_cast<float>(end)), kMusicRate / 2, kMusicRate * 6 / 10};
+    long length = frameOfBar(end) - frameOfBar(bar);
+    if (end == kMusicBars) {
+      length = kMusicRate * 6 / 5;
+      tone.release = kMusicFrames - frameOfBar(bar) - length;
     }
-    lowLeft += (l - lowLeft) * coefficient;
-    lowRight += (r - lowRight) * coefficient;
-    mix.add(start + i, lowLeft * env * gain, lowRight * env * gain);
+    for (int midi : chordOf(bar).pad)
+      if (midi) padNote(pads, frameOfBar(bar), length, midi, tone);
+    bar = end;
   }
 }
 
-void leadNote(Mix& mix, long start, long length, int midi, float gain) {
-  Phase osc, vibrato;
-  float low = 0.0f, amp = 0.0f;
-  double hz = noteHz(midi);
-  long release = kMusicRate / 10;
-  for (long i = 0; i < length + release; ++i) {
-    float target = i < length ? (i < kMusicRate / 20 ? 1.0f : 0.7f) : 0.0f;
-    amp += (target - amp) * 0.004f;
-    float wobble = i > kMusicRate / 5 ? sinTurns(vibrato.step(5.5)) * 0.004f : 0.0f;
-    float phase = osc.step(hz * (1.0 + wobble));
-    float raw = (phase < 0.3f ? 1.0f : -0.45f) + saw(phase) * 0.3f;
-    low += (raw - low) * onePoleCoefficient(2600.0f);
-    float s = low * amp * gain;
-    mix.add(start + i, s, s);
+// How deep the pads duck under each kick (0 to 1): the pump of the full acts.
+float duckDepth(int bar) {
+  if (!kicksIn(bar)) return 0.0f;
+  return peakAct(bar) ? 0.45f : 0.3f;
+}
+
+void addDucked(const Bus& pads, Bus& mix) {
+  constexpr long kBeat = kMusicRate / 2, kDuck = kBeat * 2 / 5;  // frames
+  for (int bar = 0; bar < kMusicBars; ++bar) {
+    float depth = duckDepth(bar);
+    for (long i = frameOfBar(bar); i < frameOfBar(bar + 1); ++i) {
+      long inBeat = (i - frameOfBar(bar)) % kBeat;
+      float rest = inBeat < kDuck ? 1.0f - static_cast<float>(inBeat) / kDuck : 0.0f;
+      float gain = 1.0f - depth * rest * rest;
+      std::size_t k = static_cast<std::size_t>(i);
+      mix.left[k] += pads.left[k] * gain;
+      mix.right[k] += pads.right[k] * gain;
+    }
   }
 }
 
-void arpNote(Mix& mix, long start, int midi, float gain, float pan) {
-  Phase osc;
-  float low = 0.0f, amp = 1.0f, decay = decayFactor(0.09f);
-  double hz = noteHz(midi);
-  for (long i = 0; i < kMusicRate / 4; ++i) {
-    low += (saw(osc.step(hz)) - low) * onePoleCoefficient(400.0f + 3000.0f * amp);
-    float s = low * amp * gain;
-    mix.add(start + i, s * (1.0f - pan), s * (1.0f + pan));
-    amp *= decay;
+// ---------------------------------------------------------------- arpeggio and lead
+
+void scoreArp(Bus& arp, int bar) {
+  bool breaks = inBars(bar, kWide, kFetus - 1) || inBars(bar, kWobble, kSkull - 1) ||
+                inBars(bar, kOutro + 8, kLastChord - 1);
+  if (!breaks && !inBars(bar, kAlien + 4, kOutro - 1)) return;
+  constexpr int kOrder[6] = {0, 1, 2, 3, 2, 1};
+  const Chord& chord = chordOf(bar);
+  for (int s = 0; s < kStepsPerBar; ++s) {
+    int k = kOrder[(bar * kStepsPerBar + s) % 6];
+    int midi = k == 3 ? chord.pad[0] + 12 : chord.pad[k];
+    arpNote(arp, frameOfStep(barStep(bar) + s), midi + 12, breaks ? 0.12f : 0.07f,
+            (s % 2) ? 0.4f : -0.4f);
   }
 }
-
-// A ping-pong echo of three sixteenths: what goes in left comes back right, and so on.
-void echo(Mix& dry, Mix& into, float feedback) {
-  long delay = frameOfStep(3);
-  for (long i = delay; i < kFrames; ++i) {
-    dry.left[i] += dry.right[i - delay] * feedback;
-    dry.right[i] += dry.left[i - delay] * feedback;
-  }
-  for (long i = 0; i < kFrames; ++i) {
-    into.left[i] += dry.left[i];
-    into.right[i] += dry.right[i];
-  }
-}
-
-// ---------------------------------------------------------------- the score
-
-struct Chord {
-  int root;      // bass note
-  int notes[3];  // pad voicing
-};
-
-constexpr Chord kChords[4] = {
-    {45, {57, 60, 64}},  // A minor
-    {41, {57, 60, 65}},  // F major
-    {48, {55, 60, 64}},  // C major
-    {43, {55, 59, 62}},  // G major
-};
 
 struct Note {
-  int step, length, midi;  // sixteenths within a four-bar phrase
+  int step, length, midi;  // sixteenths from the phrase's first bar
 };
 
+// Phrase A, over A minor, F, C, G.
 constexpr Note kPhraseA[] = {
     {0, 4, 76},  {4, 2, 74},  {6, 2, 72},  {8, 6, 69},  {14, 2, 72}, {16, 4, 72}, {20, 2, 69},
     {22, 2, 72}, {24, 6, 77}, {30, 2, 76}, {32, 4, 76}, {36, 2, 74}, {38, 2, 72}, {40, 4, 67},
     {44, 4, 72}, {48, 6, 74}, {54, 2, 71}, {56, 4, 74}, {60, 4, 79},
 };
 
+// Phrase B, over F, G, E minor, A minor, and its harmony a third to a sixth below.
 constexpr Note kPhraseB[] = {
-    {0, 6, 81},  {6, 2, 79},  {8, 4, 76},  {12, 4, 79}, {16, 6, 77}, {22, 2, 76},
-    {24, 4, 72}, {28, 4, 77}, {32, 4, 76}, {36, 4, 79}, {40, 6, 84}, {46, 2, 79},
-    {48, 4, 79}, {52, 4, 74}, {56, 4, 71}, {60, 4, 74},
+    {0, 6, 81},  {6, 2, 79},  {8, 4, 77},  {12, 4, 81}, {16, 6, 83},
+    {22, 2, 81}, {24, 4, 79}, {28, 4, 74}, {32, 6, 79}, {38, 2, 76},
+    {40, 4, 83}, {44, 4, 79}, {48, 8, 81}, {56, 4, 84}, {60, 4, 76},
+};
+constexpr Note kHarmonyB[] = {
+    {0, 6, 77},  {6, 2, 76},  {8, 4, 72},  {12, 4, 77}, {16, 6, 79},
+    {22, 2, 77}, {24, 4, 74}, {28, 4, 71}, {32, 6, 76}, {38, 2, 71},
+    {40, 4, 79}, {44, 4, 76}, {48, 8, 76}, {56, 4, 81}, {60, 4, 72},
 };
 
-bool inBars(int bar, int first, int last) { return bar >= first && bar <= last; }
+// Two bars over D minor and E that turn an act back to its start.
+constexpr Note kTurnaround[] = {
+    {0, 6, 77}, {6, 2, 76}, {8, 4, 74}, {12, 4, 77}, {16, 8, 76}, {24, 4, 80}, {28, 4, 83},
+};
 
-void scoreDrums(Mix& mix, int bar) {
-  long barStep = static_cast<long>(bar) * kStepsPerBar;
-  bool kicks = inBars(bar, 4, 15) || inBars(bar, 20, 29);
-  bool snares = inBars(bar, 8, 15) || inBars(bar, 20, 27);
-  bool busyHats = inBars(bar, 20, 27);
-  for (int s = 0; s < kStepsPerBar; ++s) {
-    long frame = frameOfStep(barStep + s);
-    if (kicks && s % 4 == 0) kick(mix, frame, 0.75f);
-    if (snares && (s == 4 || s == 12)) snare(mix, frame, 0.55f);
-    if (inBars(bar, 2, 15) || inBars(bar, 18, 31)) {
-      if (s % 4 == 2)
-        hat(mix, frame, 0.5f, bar % 2 == 1 && s == 14, 0.2f);
-      else if (busyHats && s % 2 == 1)
-        hat(mix, frame, 0.25f, false, -0.3f);
+// The finale's close over F and G, resolving on the outro's A minor.
+constexpr Note kFinaleTag[] = {{0, 12, 81}, {12, 4, 84}, {16, 8, 83}, {24, 8, 86}, {32, 16, 81}};
+constexpr Note kHarmonyTag[] = {{0, 12, 77}, {12, 4, 81}, {16, 8, 79}, {24, 8, 83}, {32, 16, 76}};
+
+struct LeadLine {
+  int bar;
+  const Note* notes;
+  int count;
+  int transpose;  // semitones
+  LeadTone tone;
+};
+
+template <std::size_t N>
+constexpr LeadLine line(int bar, const Note (&notes)[N], int transpose, LeadTone tone) {
+  return {bar, notes, static_cast<int>(N), transpose, tone};
+}
+
+constexpr LeadTone kLead{0.15f, -0.1f, false}, kHighLead{0.12f, -0.1f, false},
+    kHarmony{0.1f, 0.35f, true};
+
+constexpr LeadLine kLeadLines[] = {
+    line(16, kPhraseA, 0, kLead),      line(20, kPhraseA, 0, kLead),
+    line(30, kPhraseA, 0, kLead),      line(34, kPhraseA, 0, kLead),
+    line(38, kPhraseA, 0, kLead),      line(42, kTurnaround, 0, kLead),
+    line(44, kPhraseB, 0, kLead),      line(48, kPhraseB, 0, kLead),
+    line(58, kPhraseA, 12, kHighLead), line(62, kPhraseA, 12, kHighLead),
+    line(66, kPhraseA, 12, kHighLead), line(70, kTurnaround, 12, kHighLead),
+    line(72, kPhraseB, 0, kLead),      line(72, kHarmonyB, 0, kHarmony),
+    line(76, kPhraseB, 0, kLead),      line(76, kHarmonyB, 0, kHarmony),
+    line(80, kFinaleTag, 0, kLead),    line(80, kHarmonyTag, 0, kHarmony),
+};
+
+void scoreLead(Bus& lead) {
+  for (const LeadLine& l : kLeadLines)
+    for (int i = 0; i < l.count; ++i) {
+      const Note& n = l.notes[i];
+      leadNote(lead, frameOfStep(barStep(l.bar) + n.step), frameOfStep(n.length) - 300,
+               n.midi + l.transpose, l.tone);
     }
-    if (bar == 19) snare(mix, frame, 0.12f + 0.03f * s);  // the roll into the last part
-  }
-  if (bar == 4 || bar == 8 || bar == 20 || bar == 28) crash(mix, frameOfStep(barStep), 0.6f);
 }
 
-void scoreBass(Mix& mix, int bar) {
-  if (!(inBars(bar, 4, 15) || inBars(bar, 20, 31))) return;
-  constexpr int kPattern[8] = {0, 0, 12, 0, 0, 7, 12, 0};
-  int root = kChords[bar % 4].root;
-  for (int e = 0; e < 8; ++e) {
-    long step = static_cast<long>(bar) * kStepsPerBar + e * 2;
-    bass(mix, frameOfStep(step), frameOfStep(1) * 3 / 2, root + kPattern[e], 0.32f);
-  }
+// The last chord's strike: bells over the pads, spread across the stereo field.
+void scoreBells(Bus& bells) {
+  constexpr int kNotes[4] = {69, 72, 76, 83};
+  constexpr float kPan[4] = {-0.5f, 0.2f, -0.2f, 0.5f};
+  for (int k = 0; k < 4; ++k)
+    bellNote(bells, frameOfBar(kLastChord) + 300 * k, kNotes[k], 0.09f, 0.8f, kPan[k]);
 }
 
-void scorePads(Mix& mix, int bar) {
-  long start = frameOfStep(static_cast<long>(bar) * kStepsPerBar);
-  long length = bar < 32 ? frameOfStep(kStepsPerBar) : frameOfStep(2 * kStepsPerBar) - kMusicRate;
-  if (bar == 33) return;  // bar 32 holds its chord over two bars
-  const Chord& chord = kChords[bar < 32 ? bar % 4 : 0];
-  float gain = inBars(bar, 16, 19) ? 0.085f : 0.06f;
-  for (int n : chord.notes) padNote(mix, start, length, n, gain);
-}
+// ---------------------------------------------------------------- the mix
 
-void scoreArp(Mix& mix, int bar) {
-  if (!inBars(bar, 16, 27)) return;
-  constexpr int kOrder[6] = {0, 1, 2, 3, 2, 1};
-  const Chord& chord = kChords[bar % 4];
-  for (int s = 0; s < kStepsPerBar; ++s) {
-    int k = kOrder[(bar * kStepsPerBar + s) % 6];
-    int midi = k == 3 ? chord.notes[0] + 12 : chord.notes[k];
-    arpNote(mix, frameOfStep(static_cast<long>(bar) * kStepsPerBar + s), midi + 12, 0.07f,
-            (s % 2) ? 0.4f : -0.4f);
+void addInto(Bus& mix, const Bus& bus) {
+  for (std::size_t i = 0; i < mix.left.size(); ++i) {
+    mix.left[i] += bus.left[i];
+    mix.right[i] += bus.right[i];
   }
 }
 
-void scoreLead(Mix& lead, int phraseBar, const Note* notes, int count) {
-  long base = static_cast<long>(phraseBar) * kStepsPerBar;
-  for (int i = 0; i < count; ++i)
-    leadNote(lead, frameOfStep(base + notes[i].step), frameOfStep(notes[i].length) - 300,
-             notes[i].midi, 0.11f);
-}
+constexpr float kMasterGain = 0.66f;
+// Below full scale, with room for the encoder, whose output overshoots its input a little.
+constexpr float kCeiling = 0.8f;
+constexpr long kFadeFrames = kMusicRate / 4;  // the very end falls to silence, with no click
 
-// Headroom for the encoder, whose output overshoots the samples it is given.
-constexpr float kMasterGain = 0.72f;
+// A look-ahead limiter's gain for every frame: it falls in a straight line (2 ms from 1 to 0)
+// to meet each peak that would pass the ceiling, and recovers over about 80 ms. No sample
+// leaves above the ceiling, and the hits stay round instead of clipping flat.
+std::vector<float> limiterGain(const Bus& mix) {
+  constexpr float kAttack = 500.0f / kMusicRate;  // gain per frame
+  const float release = 1.0f / (0.08f * kMusicRate);
+  std::vector<float> gain(mix.left.size());
+  for (std::size_t i = 0; i < gain.size(); ++i) {
+    float l = mix.left[i] < 0.0f ? -mix.left[i] : mix.left[i];
+    float r = mix.right[i] < 0.0f ? -mix.right[i] : mix.right[i];
+    float peak = (l > r ? l : r) * kMasterGain;
+    gain[i] = peak > kCeiling ? kCeiling / peak : 1.0f;
+  }
+  for (std::size_t i = gain.size() - 1; i-- > 0;)
+    if (gain[i] > gain[i + 1] + kAttack) gain[i] = gain[i + 1] + kAttack;
+  float recovering = 1.0f;
+  for (float& g : gain) {
+    recovering += (1.0f - recovering) * release;
+    if (recovering > g) recovering = g;
+    g = recovering;
+  }
+  return gain;
+}
 
 short quantise(float v) {
-  // A gentle cubic knee above 0.6 keeps peaks round instead of clipping them flat.
-  float a = v < 0.0f ? -v : v;
-  if (a > 0.6f) {
-    float over = (a - 0.6f) / 0.8f;
-    a = over >= 1.0f ? 0.95f : 0.6f + 0.35f * (over * (2.0f - over));
-  }
-  float s = (v < 0.0f ? -a : a) * 32767.0f;
+  float s = v * 32767.0f;
+  if (s > 32767.0f) s = 32767.0f;
+  if (s < -32767.0f) s = -32767.0f;
   return static_cast<short>(s < 0.0f ? s - 0.5f : s + 0.5f);
 }
 
 }  // namespace
 
 std::vector<short> renderMusic() {
-  Mix mix, lead;
+  Bus mix;
+  {
+    Bus pads;
+    scorePads(pads);
+    addDucked(pads, mix);
+  }
+  {
+    Bus echoed;
+    scoreLead(echoed);
+    for (int bar = 0; bar < kMusicBars; ++bar) scoreArp(echoed, bar);
+    pingPongEcho(echoed, frameOfStep(3), 0.38f);
+    addInto(mix, echoed);
+  }
   for (int bar = 0; bar < kMusicBars; ++bar) {
     scoreDrums(mix, bar);
     scoreBass(mix, bar);
-    scorePads(mix, bar);
-    scoreArp(mix, bar);
+    scorePulse(mix, bar);
   }
-  for (int phrase : {8, 12})
-    scoreLead(lead, phrase, kPhraseA, static_cast<int>(std::size(kPhraseA)));
-  for (int phrase : {20, 24})
-    scoreLead(lead, phrase, kPhraseB, static_cast<int>(std::size(kPhraseB)));
-  echo(lead, mix, 0.38f);
-  std::vector<short> out(static_cast<std::size_t>(kFrames) * 2);
-  for (long i = 0; i < kFrames; ++i) {
-    out[2 * i] = quantise(mix.left[i] * kMasterGain);
-    out[2 * i + 1] = quantise(mix.right[i] * kMasterGain);
+  scoreHits(mix);
+  scoreRisers(mix);
+  scoreBells(mix);
+  std::vector<float> limiter = limiterGain(mix);
+  std::vector<short> out(static_cast<std::size_t>(kMusicFrames) * 2);
+  for (std::size_t i = 0; i < limiter.size(); ++i) {
+    long left = kMusicFrames - static_cast<long>(i);
+    float fade = left < kFadeFrames ? static_cast<float>(left) / kFadeFrames : 1.0f;
+    float gain = kMasterGain * limiter[i] * fade;
+    out[2 * i] = quantise(mix.left[i] * gain);
+    out[2 * i + 1] = quantise(mix.right[i] * gain);
   }
   return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The show's music: a synthesised track in A minor at 120 beats per minute (drums, bass, pads,
-// lead, arpeggio), rendered with explicit arithmetic only, quantised to 16 bits and written as
-// Ogg Vorbis through libsndfile. Same input samples, same encoder: the same file every run.
+// The show's music: a synthesised track in A minor at 120 beats per minute, arranged along the
+// show's nine acts (docs/zungen.md), rendered with explicit arithmetic only, quantised to 16 bits
+// and written as Ogg Vorbis through libsndfile. Same input samples, same encoder: the same file
+// every run.
 
 #include <vector>
 
@@ -10,7 +11,8 @@
 constexpr int kMusicRate = 44100;
 constexpr int kBeatsPerMinute = 120;
 constexpr double kBeatSeconds = 60.0 / kBeatsPerMinute;  // 0.5 s: the show cuts on this grid
-constexpr int kMusicBars = 34;                           // 4 beats each: 68 s
+constexpr int kMusicBars = 97;                           // 4 beats each: 194 s
+constexpr long kMusicFrames = static_cast<long>(kMusicBars) * 4 * kMusicRate / 2;
 constexpr double kMusicSeconds = kMusicBars * 4 * kBeatSeconds;
 
 // Interleaved stereo, 16-bit, kMusicRate frames per second.

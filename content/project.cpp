@@ -6,13 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "content/music.h"
 #include "content/show_files.h"
-
-extern char** environ;
+#include "tools/kvp_codec.h"
 
 namespace {
 
@@ -21,30 +18,9 @@ namespace {
   std::exit(1);
 }
 
-int runProgram(const std::string& program, std::vector<std::string> args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t child;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-    fail("cannot start " + program);
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) fail("lost " + program);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
 }  // namespace
 
-std::string zuntoolBesideUs() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) fail("cannot find my own folder; name zuntool with --zuntool");
-  return (self.parent_path() / "zuntool").string();
-}
-
-Bytes buildProject(const std::string& sourceJson, const std::string& outFolder,
-                   const std::string& zuntool) {
+Bytes buildProject(const std::string& sourceJson, const std::string& outFolder) {
   Bytes source = readWholeFile(sourceJson);
   nlohmann::ordered_json show;
   try {
@@ -59,10 +35,12 @@ Bytes buildProject(const std::string& sourceJson, const std::string& outFolder,
   show["ticks"] = beatTimes(total);
 
   std::filesystem::create_directories(outFolder);
-  std::string json = outFolder + "/show.json", kvp = outFolder + "/test.kvp";
-  std::string text = show.dump(2) + "\n";
+  const std::string json = outFolder + "/show.json";
+  const std::string text = show.dump(2) + "\n";
   writeWholeFile(json, Bytes(text.begin(), text.end()));
-  if (runProgram(zuntool, {"kvp", "build", json, kvp}) != 0)
-    fail("zuntool kvp build failed on " + json);
-  return readWholeFile(kvp);
+  try {
+    return compileProject(text, "test.kvp");
+  } catch (const KvpError& e) {
+    fail(json + ": " + e.what());
+  }
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "assets/atomic_file.h"
+
 namespace {
 
 [[noreturn]] void fail(const char* what, const std::string& path) {
@@ -34,10 +36,7 @@ void ShowFiles::preloadTexture(const std::string& name, bool repeat) {
 }
 
 void writeWholeFile(const std::string& path, const Bytes& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) fail("cannot write", path);
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  if (std::fclose(f) != 0 || !ok) fail("cannot write", path);
+  if (!atomicFileWrite(path, data.data(), data.size())) fail("cannot write", path);
 }
 
 Bytes readWholeFile(const std::string& path) {

@@ -20,21 +20,20 @@ constexpr const char* kMusicName = "data\\zun.ogg";
 
 void printUsage(std::FILE* out) {
   std::fprintf(out,
-               "usage: zungen [--content DIR] [--zuntool PATH] OUT\n"
+               "usage: zungen [--content DIR] OUT\n"
                "  writes the bundled show into OUT (loose files) and OUT/zun.pak\n");
 }
 
 struct Options {
   std::string out;
   std::string content = ZUN_CONTENT_DIR;
-  std::string zuntool;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--content" || arg == "--zuntool") && i + 1 < argc) {
-      (arg == "--content" ? options.content : options.zuntool) = argv[++i];
+    if (arg == "--content" && i + 1 < argc) {
+      options.content = argv[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
       return false;
     } else if (options.out.empty()) {
@@ -75,8 +74,7 @@ int main(int argc, char** argv) {
   addSceneFlares(show);
   show.add("data\\font.raw", makeRawFont());
   show.add("used_textures.log", preloadList(show));
-  std::string zuntool = options.zuntool.empty() ? zuntoolBesideUs() : options.zuntool;
-  show.add("test.kvp", buildProject(options.content + "/show.json", options.out, zuntool));
+  show.add("test.kvp", buildProject(options.content + "/show.json", options.out));
 
   musicThread.join();
   show.add(kMusicName, std::move(music));  // stored last: the player streams it to the end

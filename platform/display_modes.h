@@ -4,7 +4,12 @@
 
 #include <vector>
 
-#include "shell/setup_choices.h"
+// A mode as the dialog lists it; 640x480:32 is the default the dialog starts from.
+struct DisplayMode {
+  int width = 640;
+  int height = 480;
+  int bitsPerPixel = 32;
+};
 
 // In enumeration order: depth by depth (8, 15, 16 bits, then the 24-bit depth as 32 bits per
 // pixel), each with the output's modes in XRandR's order. A size listed twice (several refresh

@@ -1,13 +1,12 @@
-// Flare drawing: a billboard square (or two) at the light's position, turned toward the camera
-// with the viewer's right and down vectors and blended onto the picture. Its visibility is
-// left to the depth test alone.
+// The flare's visibility is left to the depth test alone.
+
+#include "render/flares.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 
-#include "render/light.h"
-#include "render/texture.h"
+#include "texture/texture.h"
 
 namespace {
 
@@ -62,16 +61,16 @@ void drawBallFlare(const Light& light, const Vector& down, const Vector& right, 
 
 }  // namespace
 
-void Light::drawFlare(const Vector& down, const Vector& right, float time, float fade) {
-  if (type == kObjectVolLight) return;  // its beams are drawn by its own code
-  updateFromTracks(time);
+void drawFlare(Light& light, const Vector& down, const Vector& right, float time, float fade) {
+  if (light.type == kObjectVolLight) return;  // its beams are drawn by its own code
+  light.updateFromTracks(time);
   glDisable(GL_LIGHTING);
   glDisable(GL_CULL_FACE);
   glDisable(GL_TEXTURE_GEN_S);
   glDisable(GL_TEXTURE_GEN_T);
   glEnable(GL_TEXTURE_2D);
-  if (flareType == kFlareBall)
-    drawBallFlare(*this, down, right, fade);
-  else if (flareSize > 0.0f)
-    drawNormalFlare(*this, down, right, fade);
+  if (light.flareType == kFlareBall)
+    drawBallFlare(light, down, right, fade);
+  else if (light.flareSize > 0.0f)
+    drawNormalFlare(light, down, right, fade);
 }

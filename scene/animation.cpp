@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "shell/report.h"
-#include "timeline/spline.h"
+#include "base/report.h"
+#include "base/spline.h"
 
 Animation::Animation(const Animation& source)
     : type(source.type),

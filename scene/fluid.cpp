@@ -7,8 +7,8 @@
 #include <cmath>
 #include <utility>
 
+#include "base/report.h"
 #include "scene/mesh.h"
-#include "shell/report.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "assets/demo_clock.h"
-#include "shell/report.h"
-#include "shell/window.h"
+#include "base/gl_capabilities.h"
+#include "base/report.h"
 
 namespace {
 

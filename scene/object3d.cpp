@@ -1,7 +1,7 @@
 #include "scene/object3d.h"
 
-#include "shell/report.h"
-#include "shell/text.h"
+#include "base/report.h"
+#include "base/text.h"
 
 void Object3D::setName(const char* objectName) { copyName(name, objectName); }
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "render/texture.h"
-#include "render/viewer.h"
+#include "base/report.h"
+#include "base/text.h"
 #include "scene/mesh.h"
-#include "shell/report.h"
-#include "shell/text.h"
+#include "scene/viewer.h"
+#include "texture/texture.h"
 
 Scene::Scene() = default;
 
@@ -28,6 +28,13 @@ Object3D* findIn(const ObjectList<T>& list, const char* objectName) {
   return nullptr;
 }
 
+// The first registration of exactly this name, or -1.
+int functionIndex(const Scene& scene, const char* functionName) {
+  for (int i = 0; i < scene.fCount; ++i)
+    if (std::strcmp(scene.functionNames[i], functionName) == 0) return i;
+  return -1;
+}
+
 }  // namespace
 
 Scene::~Scene() {
@@ -40,18 +47,24 @@ Scene::~Scene() {
 
 void Scene::setName(const char* sceneName) { copyName(name, sceneName); }
 
-void Scene::registerFunction(SceneFunction function, const char* functionName) {
+void Scene::registerFunction(SceneFunction function, const char* functionName,
+                             int parameterCount) {
   if (fCount >= kMaxSceneFunctions)
     demoError("fCount exceeds %d in scene %s", kMaxSceneFunctions, name);
   copyName(functionNames[fCount], functionName);
   functions[fCount] = function;
+  parameterCounts[fCount] = parameterCount;
   ++fCount;
 }
 
 SceneFunction Scene::findFunction(const char* functionName) const {
-  for (int i = 0; i < fCount; ++i)
-    if (std::strcmp(functionNames[i], functionName) == 0) return functions[i];
-  return nullptr;
+  const int i = functionIndex(*this, functionName);
+  return i < 0 ? nullptr : functions[i];
+}
+
+int Scene::parameterCount(const char* functionName) const {
+  const int i = functionIndex(*this, functionName);
+  return i < 0 ? -1 : parameterCounts[i];
 }
 
 Object3D* Scene::findObject(const char* objectName) const {

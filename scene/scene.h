@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/light.h"
+#include "scene/light.h"
 
 struct Scene;
 struct Mesh;
@@ -44,6 +44,8 @@ struct Scene {
   std::int32_t skyBox[kSkyBoxFaces] = {-1, -1, -1, -1, -1, -1};  // top, bottom, N, W, S, E
   char functionNames[kMaxSceneFunctions][kSceneNameSize] = {};
   SceneFunction functions[kMaxSceneFunctions] = {};
+  // Leading entries of the values array each function reads; -1 when not declared.
+  int parameterCounts[kMaxSceneFunctions] = {};
   int fCount = 0;
 
   Scene();
@@ -54,9 +56,14 @@ struct Scene {
 
   void setName(const char* sceneName);
   // Appends to the table; a 41st function is fatal ("fCount exceeds %d in scene %s").
-  void registerFunction(SceneFunction function, const char* functionName);
+  // parameterCount: how many leading values the function reads (-1: not declared).
+  void registerFunction(SceneFunction function, const char* functionName,
+                        int parameterCount = -1);
   // First registration of exactly this name, or null.
   SceneFunction findFunction(const char* functionName) const;
+  // The declared count of the first registration of exactly this name; -1 when there is none
+  // or it declared none.
+  int parameterCount(const char* functionName) const;
 
   // Meshes, then lights, then fogs, without regard to the case of A to Z; none is fatal.
   Object3D* findObject(const char* objectName) const;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "base/progress.h"
+#include "base/report.h"
 #include "scene/scene.h"
-#include "shell/report.h"
-#include "shell/splash.h"
 
 // A scan over the later free faces changes something only at faces that share two vertices,
 // that is an edge, with the face the run last took: all others are passed over. So a scan

@@ -6,10 +6,10 @@
 
 #include "assets/atomic_file.h"
 #include "assets/data_path.h"
-#include "render/picture.h"
+#include "assets/pak.h"
+#include "base/byte_cursor.h"
+#include "base/report.h"
 #include "scene/strip_faces.h"
-#include "shell/byte_cursor.h"
-#include "shell/report.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ void attach(Mesh& mesh, StripData& data) {
 // True when the cache was read and fits; logs what happened either way.
 bool readStripCache(Scene& scene, const char* file) {
   std::vector<std::uint8_t> bytes;
-  if (!readWholeFile(file, bytes)) {
+  if (!pakReadWholeFile(file, bytes)) {
     demoLog("strip cache %s not found, building the strips\n", file);
     return false;
   }
@@ -141,17 +141,7 @@ bool readStripCache(Scene& scene, const char* file) {
 // written keeps the built strips without a file.
 void writeStripCache(const Scene& scene, const char* file) {
   const std::vector<std::uint8_t> bytes = encodeStripCache(scene);
-  AtomicFile out;
-  bool ok = atomicFileOpen(out, writableDataPath(file));
-  if (ok && !bytes.empty() && std::fwrite(bytes.data(), bytes.size(), 1, out.stream) != 1) {
-    const int saved = errno;
-    atomicFileDiscard(out);
-    errno = saved;
-    ok = false;
-  } else if (ok) {
-    ok = atomicFileCommit(out);
-  }
-  if (ok)
+  if (atomicFileWrite(writableDataPath(file), bytes.data(), bytes.size()))
     demoLog("strip cache %s written\n", file);
   else
     demoLog("strip cache %s not written: %s\n", file, std::strerror(errno));

@@ -3,8 +3,8 @@
 
 #include <array>
 
+#include "base/report.h"
 #include "scene/strip_builder.h"
-#include "shell/report.h"
 
 namespace {
 

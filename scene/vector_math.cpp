@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "shell/report.h"
+#include "base/report.h"
 
 // ---- Vector ------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "scenes/scene_catalog.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "scenes/scene_helper.h"
 
@@ -11,13 +12,14 @@ const SceneTable* const kSceneTables[] = {
     &kSceneHelperTable,
     nullptr,
 };
+static_assert(std::size(kSceneTables) == kSceneCount + 1, "kSceneCount counts the list");
 
 }  // namespace
 
 void registerSceneTable(Scene& scene, const SceneTable& table) {
   scene.setName(table.sceneName);
   for (const SceneFunctionEntry& entry : table.functions)
-    scene.registerFunction(entry.function, entry.name);
+    scene.registerFunction(entry.function, entry.name, entry.parameterCount);
 }
 
 const SceneTable* const* sceneCatalog() { return kSceneTables; }

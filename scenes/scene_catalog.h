@@ -1,7 +1,9 @@
 #pragma once
-// The functions every scene of the player registers, known without constructing a scene or
-// loading its data: the scene's constructor registers from its table, and `zuntool kvp check`
-// reads the same tables to tell which project calls the player can bind.
+// The one list of the player's scenes, in construction order: for each scene its name, the
+// functions it registers (known without constructing it or loading its data), and how it is
+// constructed and destroyed. The start-up constructs from it, the scene's constructor registers
+// from its table, and `zuntool kvp check` reads the same tables to tell which project calls the
+// player can bind.
 //
 // Adding a scene takes one table and one line:
 //   1. the table, next to the scene's functions in scenes/scene_foo.cpp, and declared in
@@ -11,17 +13,35 @@
 //            {"animate", animate, 1},  // name, function, parameters it reads
 //            {"fade", fade, 2},
 //        };
-//        const SceneTable kSceneFooTable = {"SceneFoo", kSceneFooFunctions};
+//        const SceneTable kSceneFooTable = {"SceneFoo", kSceneFooFunctions,
+//                                           constructSceneAs<SceneFoo>, destroySceneAs<SceneFoo>};
 //      The constructor calls registerSceneTable(*this, kSceneFooTable) where it names the
 //      scene and registers its functions (before its "Loading" progress step);
 //   2. the line `&kSceneFooTable,` in the list of scene_catalog.cpp, in construction order,
-//      with the include of scenes/scene_foo.h there.
+//      with the include of scenes/scene_foo.h there, and kSceneCount one higher.
 
 #include <cstddef>
+#include <new>
 #include <span>
 #include <string>
 
 #include "scene/scene.h"
+#include "timeline/part_dispatcher.h"
+
+// Entries of sceneCatalog(); scene_catalog.cpp checks that the list has exactly this many.
+constexpr int kSceneCount = 1;
+static_assert(kSceneCount <= kMaxScenes, "the dispatcher holds every scene of the catalog");
+
+// The splash's steps: one per scene, one for the project and one for "Starting up".
+constexpr int kLoadingSteps = kSceneCount + 2;
+
+// Constructs the scene (which registers its functions and loads its data); null when its
+// memory cannot be had.
+using SceneConstructor = Scene* (*)();
+template <class DerivedScene>
+Scene* constructSceneAs() {
+  return new (std::nothrow) DerivedScene;
+}
 
 struct SceneFunctionEntry {
   const char* name;
@@ -32,12 +52,15 @@ struct SceneFunctionEntry {
 struct SceneTable {
   const char* sceneName;  // equals the scene's class name
   std::span<const SceneFunctionEntry> functions;
+  SceneConstructor construct = nullptr;
+  SceneDestroyer destroy = nullptr;  // deletes what construct made
 };
 
-// Gives the scene its name and registers the table's functions in table order.
+// Gives the scene its name and registers the table's functions, with their parameter counts, in
+// table order.
 void registerSceneTable(Scene& scene, const SceneTable& table);
 
-// The player's scenes in construction order, ended by a null entry.
+// The player's scenes in construction order: kSceneCount tables, then a null entry.
 const SceneTable* const* sceneCatalog();
 
 // The table of the scene with exactly this name, or null.

@@ -8,9 +8,11 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "render/texture.h"
+#include "base/quit_flag.h"
+#include "base/window_size.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
+#include "texture/texture.h"
 #include "timeline/part_dispatcher.h"
 
 namespace {
@@ -18,9 +20,6 @@ namespace {
 constexpr int kRingSize = 21;
 
 struct FrameLoopState {
-  signed char quit = 0;
-  int width = 0;
-  int height = 0;
   float ring[kRingSize] = {};
   int ringIndex = -1;
   float averageRate = 0.0f;
@@ -53,7 +52,7 @@ void shutDown() {
 
 void runFrame() {
   auto& s = loop;
-  if (s.quit > 0) shutDown();
+  if (quitFlag() > 0) shutDown();
   clockUpdate();
   const float t = clockTime();
   if (s.dispatcher) s.dispatcher->runParts(t);
@@ -88,15 +87,11 @@ void endFrame() {
   glClear(GL_STENCIL_BUFFER_BIT);  // colour and depth belong to the scenes
 }
 
-void setQuitFlag(signed char value) { loop.quit = value; }
-signed char quitFlag() { return loop.quit; }
-double windowWidth() { return loop.width; }
-double windowHeight() { return loop.height; }
-void setWindowSize(int width, int height) {
-  loop.width = width;
-  loop.height = height;
-}
 void setDispatcher(PartDispatcher* dispatcher) { loop.dispatcher.reset(dispatcher); }
 PartDispatcher* dispatcher() { return loop.dispatcher.get(); }
 void setFrameLimit(int frames) { loop.frameLimit = frames; }
-void frameLoopReset() { loop = FrameLoopState{}; }
+void frameLoopReset() {
+  loop = FrameLoopState{};
+  quitFlagReset();
+  windowSizeReset();
+}

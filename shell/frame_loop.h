@@ -1,5 +1,6 @@
 #pragma once
-// The frame loop: the per-frame callback, window callbacks, the quit flag and shutdown.
+// The frame loop: the per-frame callback, window callbacks and shutdown. It reads the quit
+// flag (base/quit_flag.h) and keeps the window size (base/window_size.h) up to date.
 
 using FrameCallback = void (*)();
 
@@ -12,13 +13,6 @@ void onKeyboard(unsigned char key, int x, int y);
 void endFrame();
 [[noreturn]] void shutDown();
 
-void setQuitFlag(signed char value);
-signed char quitFlag();
-
-double windowWidth();
-double windowHeight();
-void setWindowSize(int width, int height);
-
 // The show's one dispatcher: runFrame runs its parts, shutDown destroys it. Takes ownership.
 void setDispatcher(PartDispatcher* dispatcher);
 PartDispatcher* dispatcher();
@@ -30,5 +24,5 @@ void setFrameLimit(int frames);
 void recordFrameTime(float t);
 float averageFrameRate();
 
-// Back to the state at program start; for tests.
+// Back to the state at program start, the quit flag and the window size included; for tests.
 void frameLoopReset();

@@ -1,11 +1,7 @@
 #pragma once
 // What the setup dialog (or the command line) chose before anything else runs.
 
-struct DisplayMode {
-  int width = 640;
-  int height = 480;
-  int bitsPerPixel = 32;
-};
+#include "platform/display_modes.h"
 
 struct SetupChoices {
   DisplayMode mode;

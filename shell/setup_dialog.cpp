@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "base/report.h"
 #include "platform/display_modes.h"
 #include "platform/fltk_display.h"
-#include "shell/report.h"
 #include "shell/title.h"
 
 namespace {

@@ -5,13 +5,12 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Progress.H>
 
-#include <cstdarg>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "base/progress.h"
+#include "base/report.h"
 #include "platform/fltk_display.h"
-#include "shell/report.h"
 #include "shell/title.h"
 
 namespace {
@@ -21,10 +20,6 @@ struct SplashState {
   Fl_Progress* bar = nullptr;
   Fl_Box* status = nullptr;
   std::string heading;  // "Loading <title>"; the box keeps a pointer to it
-  int step = 0;
-  int total = 1;
-  int position = 0;
-  char text[kProgressTextSize] = {};
 };
 
 SplashState splash;
@@ -34,15 +29,14 @@ int px(int dialogUnits) { return dialogUnits * 2; }
 
 constexpr int kLabelSize = 13;
 
-// Shows position and text, then lets FLTK repaint: the start-up has no event loop of its own
-// until the show runs, so without this the splash would stay blank while the scenes load.
-void show(int position, const char* format, va_list args) {
+// The progress sink: shows position and text, then lets FLTK repaint: the start-up has no event
+// loop of its own until the show runs, so without this the splash would stay blank while the
+// scenes load.
+void show(int position, const char* text) {
   auto& s = splash;
-  std::vsnprintf(s.text, sizeof s.text, format, args);
-  s.position = position;
   if (!s.window) return;
   s.bar->value(static_cast<float>(position));
-  s.status->copy_label(s.text);
+  s.status->copy_label(text);
   s.window->redraw();
   Fl::check();
 }
@@ -55,6 +49,7 @@ void ignoreClose(Fl_Widget*, void*) {}
 void openSplash() {
   auto& s = splash;
   if (batchMode() || s.window || !openFltkDisplay()) return;
+  setProgressSink(show);
   s.window = std::make_unique<Fl_Double_Window>(px(166), px(47), demoTitle());
   s.window->callback(ignoreClose);
   s.heading = std::string("Loading ") + demoTitle();
@@ -79,6 +74,7 @@ void openSplash() {
 void closeSplash() {
   auto& s = splash;
   if (!s.window) return;
+  setProgressSink(nullptr);
   s.window->hide();
   s.window.reset();
   s.bar = nullptr;
@@ -86,38 +82,12 @@ void closeSplash() {
   Fl::check();
 }
 
-void setProgressTotal(int total) { splash.total = total; }
-
-void progress(const char* format, ...) {
-  auto& s = splash;
-  // Cut towards zero in floating point: 15 steps show 0, 6, 13, 20, ... 93. A total below one
-  // would divide by zero; such a bar stays at 0.
-  const int position =
-      s.total > 0 ? static_cast<int>(static_cast<double>(s.step) / s.total * 100.0) : 0;
-  va_list args;
-  va_start(args, format);
-  show(position, format, args);
-  va_end(args);
-  ++s.step;
-}
-
-void progressAt(int position, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  show(position, format, args);
-  va_end(args);
-}
-
 bool splashOpen() { return splash.window != nullptr; }
-int progressStep() { return splash.step; }
-int splashBarPosition() { return splash.position; }
-const char* splashStatusText() { return splash.text; }
+int splashBarPosition() { return progressBarPosition(); }
+const char* splashStatusText() { return progressText(); }
 
 void splashReset() {
   closeSplash();
   splash.heading.clear();
-  splash.step = 0;
-  splash.total = 1;
-  splash.position = 0;
-  splash.text[0] = '\0';
+  progressReset();
 }

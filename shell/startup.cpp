@@ -4,18 +4,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "render/texture.h"
-#include "scenes/scene_helper.h"
+#include "base/report.h"
+#include "platform/message_box.h"
+#include "scenes/scene_catalog.h"
 #include "shell/frame_loop.h"
-#include "shell/report.h"
 #include "shell/setup_choices.h"
 #include "shell/setup_dialog.h"
 #include "shell/splash.h"
 #include "shell/window.h"
+#include "texture/texture.h"
 #include "timeline/part_dispatcher.h"
 #include "timeline/project_file.h"
 
@@ -28,21 +28,32 @@ char* glutArgv[] = {glutProgramName, nullptr};
 
 SetupChoices choices;
 
-constexpr int kSceneSlots = 30;
-Scene* sceneSlots[kSceneSlots] = {};  // constructed scenes in order; the first null ends them
-SceneDestroyer sceneDestroyers[kSceneSlots] = {};  // how each slot's scene is deleted
-int nextSceneSlot = 0;
+// The constructed scenes in catalog order; the first null (a scene whose memory could not be
+// had) ends them.
+Scene* sceneSlots[kSceneCount] = {};
 
-// Constructs a scene into the next slot; a scene whose memory cannot be had leaves it null.
-template <class DerivedScene>
-void constructScene() {
-  const int slot = nextSceneSlot++;
-  sceneSlots[slot] = new (std::nothrow) DerivedScene;
-  sceneDestroyers[slot] = destroySceneAs<DerivedScene>;
+// Each scene shows its "Loading" step and loads its files here, in the catalog's order.
+void constructScenes() {
+  const SceneTable* const* catalog = sceneCatalog();
+  for (int i = 0; i < kSceneCount; ++i) sceneSlots[i] = catalog[i]->construct();
 }
 
-// Each scene shows its "Loading" step and loads its files here, in the show's order.
-void constructScenes() { constructScene<SceneHelper>(); }
+// Every scene's meshes get their drawing arrays and, with the strip cache option, their strips.
+void prepareScenes(bool useStripCache) {
+  for (int i = 0; i < kSceneCount && sceneSlots[i]; ++i)
+    sceneSlots[i]->prepareStrips(useStripCache);
+}
+
+// The dispatcher takes the scenes up to the first null slot, each with its destroyer.
+void registerScenes(PartDispatcher& parts) {
+  const SceneTable* const* catalog = sceneCatalog();
+  for (int i = 0; i < kSceneCount && sceneSlots[i]; ++i)
+    parts.addScene(sceneSlots[i], catalog[i]->destroy);
+}
+
+void showReportBox(ReportKind kind, const char* text) {
+  showMessageBox(kind == ReportKind::error ? MessageBoxKind::error : MessageBoxKind::warning, text);
+}
 
 void enterDataRoot(const Options& options) {
   if (options.dataDir.empty()) return;
@@ -62,6 +73,7 @@ void runSetup(const Options& options) {
 SetupChoices& setupChoices() { return choices; }
 
 void runDemo(const Options& options) {
+  setReportBox(showReportBox);
   setBatchMode(options.batch);
   setFrameLimit(options.frames);
   enterDataRoot(options);
@@ -72,12 +84,10 @@ void runDemo(const Options& options) {
   openSplash();
   setDispatcher(new PartDispatcher);
   PartDispatcher& parts = *dispatcher();
-  setProgressTotal(15);  // one step per scene, the project and "Starting up"
+  setProgressTotal(kLoadingSteps);
   constructScenes();
-  for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i)
-    sceneSlots[i]->prepareStrips(choices.useStripCache);
-  for (int i = 0; i < kSceneSlots && sceneSlots[i]; ++i)
-    parts.addScene(sceneSlots[i], sceneDestroyers[i]);
+  prepareScenes(choices.useStripCache);
+  registerScenes(parts);
   parts.loadProject(kProjectFileName);
   progress("Starting up");
   if (showStats()) loadStatFont("data\\font.raw");

@@ -6,10 +6,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "render/texture.h"
+#include "base/gl_capabilities.h"
+#include "base/report.h"
 #include "shell/frame_loop.h"
-#include "shell/report.h"
-#include "shell/window.h"
+#include "texture/texture.h"
 
 namespace {
 

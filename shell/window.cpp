@@ -5,24 +5,18 @@
 
 #include <cstdio>
 
-#include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/gl_capabilities.h"
+#include "base/report.h"
+#include "base/window_size.h"
 #include "shell/title.h"
 
 namespace {
 
-struct Capabilities {
-  bool multitexture = false;
-  int maxTextureUnits = 1;
-  ActiveTextureProc activeTexture = nullptr;
-  bool separateSpecular = false;
-  bool compiledVertexArrays = false;
-  LockArraysProc lockArrays = nullptr;
-  UnlockArraysProc unlockArrays = nullptr;
+struct WindowState {
   bool gameMode = false;
 };
 
-Capabilities caps;
+WindowState window;
 
 const char* glText(GLenum name) {
   const GLubyte* text = glGetString(name);
@@ -54,7 +48,7 @@ void openWindow(int width, int height, int bitsPerPixel, bool fullScreen, int* a
   if (fullScreen) {
     glutGameModeString(gameModeString(width, height, bitsPerPixel).c_str());
     glutEnterGameMode();
-    caps.gameMode = true;
+    window.gameMode = true;
   } else {
     glutInitWindowSize(width, height);
     glutCreateWindow(demoTitle());
@@ -68,9 +62,7 @@ void openWindow(int width, int height, int bitsPerPixel, bool fullScreen, int* a
 }
 
 void detectExtensions() {
-  auto& c = caps;
-  c.multitexture = c.separateSpecular = c.compiledVertexArrays = false;
-  c.maxTextureUnits = 1;
+  GlCapabilities c;
   if (glutExtensionSupported("GL_ARB_multitexture")) {
     c.activeTexture = reinterpret_cast<ActiveTextureProc>(glutGetProcAddress("glActiveTextureARB"));
     glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &c.maxTextureUnits);
@@ -82,13 +74,7 @@ void detectExtensions() {
     c.lockArrays = reinterpret_cast<LockArraysProc>(glutGetProcAddress("glLockArraysEXT"));
     c.unlockArrays = reinterpret_cast<UnlockArraysProc>(glutGetProcAddress("glUnlockArraysEXT"));
   }
+  setGlCapabilities(c);
 }
 
-bool hasMultitexture() { return caps.multitexture; }
-int maxTextureUnits() { return caps.maxTextureUnits; }
-ActiveTextureProc activeTextureEntry() { return caps.activeTexture; }
-bool hasSeparateSpecular() { return caps.separateSpecular; }
-bool hasCompiledVertexArrays() { return caps.compiledVertexArrays; }
-LockArraysProc lockArraysEntry() { return caps.lockArrays; }
-UnlockArraysProc unlockArraysEntry() { return caps.unlockArrays; }
-bool inGameMode() { return caps.gameMode; }
+bool inGameMode() { return window.gameMode; }

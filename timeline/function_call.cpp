@@ -1,6 +1,6 @@
 #include "timeline/function_call.h"
 
-#include "shell/report.h"
+#include "base/report.h"
 
 FunctionCall::~FunctionCall() {
   demoLog("    destroying function %s\n", name);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/quit_flag.h"
+#include "base/report.h"
 
 Part::~Part() {
   demoLog("  destroying part %s\n", name);

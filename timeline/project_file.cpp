@@ -2,15 +2,12 @@
 
 #include "timeline/project_file.h"
 
-#include <cstdio>
-
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "scenes/scene_catalog.h"
-#include "shell/report.h"
-#include "shell/splash.h"
-#include "shell/text.h"
+#include "base/progress.h"
+#include "base/report.h"
+#include "base/text.h"
 
 namespace {
 
@@ -57,8 +54,8 @@ struct PlayerSink {
     call->function = dispatcher.getFunctionByName(call->scene, call->name);
   }
 
-  // From the player's scene tables; a scene registered otherwise (in tests) is not known.
-  int parametersRead() const { return catalogParameterCount(call->scene->name, call->name); }
+  // As the scene registered it; -1 for a function registered without a count (in tests).
+  int parametersRead() const { return call->scene->parameterCount(call->name); }
 
   void parameter(const ParameterRecord& r) {
     auto created = std::make_unique<Parameter>();
@@ -84,23 +81,14 @@ struct PlayerSink {
   void endParts(std::size_t) {}
 };
 
-// The whole file through the file layer, so it may be a loose file or an archive entry.
-std::vector<std::uint8_t> readWholeFile(int handle) {
-  pakSeek(handle, 0, SEEK_END);
-  const std::uint32_t size = pakTell(handle);
-  pakSeek(handle, 0, SEEK_SET);
-  std::vector<std::uint8_t> bytes(size);
-  if (size > 0) bytes.resize(pakRead(bytes.data(), 1, size, handle));
-  return bytes;
-}
-
 }  // namespace
 
 void PartDispatcher::loadProject(const char* fileName) {
   progress("Loading project");
   projectFile = pakOpen(fileName, "rb");
   if (projectFile == -1) demoError("Project file %s not found!", fileName);
-  const std::vector<std::uint8_t> bytes = readWholeFile(projectFile);
+  // Through the file layer, so it may be a loose file or an archive entry.
+  const std::vector<std::uint8_t> bytes = pakReadAll(projectFile);
   ByteCursor in{bytes.data(), bytes.size(), 0};
   PlayerSink sink{*this};
   ProjectReader<PlayerSink>(in, sink).read(fileName);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/byte_cursor.h"
+#include "base/byte_cursor.h"
 #include "timeline/function_call.h"
 #include "timeline/part_dispatcher.h"
 

@@ -72,6 +72,12 @@ struct RecordSink {
 
 }  // namespace
 
+std::vector<std::uint8_t> compileProject(const std::string& jsonText, const char* fileName) {
+  std::vector<std::uint8_t> bytes = encodeProject(projectFromJson(jsonText));
+  decodeProject(bytes, fileName);  // the player's own reader refuses what it cannot load
+  return bytes;
+}
+
 ProjectRecord decodeProject(const std::vector<std::uint8_t>& bytes, const char* fileName) {
   ProjectRecord project;
   ByteCursor in{bytes.data(), bytes.size(), 0};

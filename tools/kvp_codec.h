@@ -19,3 +19,8 @@ std::vector<std::uint8_t> encodeProject(const ProjectRecord& project);
 
 std::string projectToJson(const ProjectRecord& project);
 ProjectRecord projectFromJson(const std::string& text);
+
+// The project compiler (`zuntool kvp build`, and zungen): the JSON form to the file's bytes,
+// which the player's own reader then checks; KvpError for what it cannot load. `fileName` names
+// the project in the reader's messages.
+std::vector<std::uint8_t> compileProject(const std::string& jsonText, const char* fileName);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/atomic_file.h"
 #include "scenes/scene_catalog.h"
 #include "tools/commands.h"
 #include "tools/kvp_codec.h"
@@ -37,22 +38,12 @@ int build(const char* jsonPath, const char* outPath) {
   if (!readBytes(jsonPath, text)) return fail(jsonPath, "cannot read the file");
   std::vector<std::uint8_t> bytes;
   try {
-    bytes = encodeProject(projectFromJson(std::string(text.begin(), text.end())));
-    decodeProject(bytes, outPath);  // the player's own reader refuses what it cannot load
+    bytes = compileProject(std::string(text.begin(), text.end()), outPath);
   } catch (const KvpError& e) {
     return fail(jsonPath, e.what());
   }
-  const std::string partial = std::string(outPath) + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) return fail(outPath, "cannot write the file");
-  }
-  if (std::rename(partial.c_str(), outPath) != 0) {
-    std::remove(partial.c_str());
+  if (!atomicFileWrite(outPath, bytes.data(), bytes.size()))
     return fail(outPath, "cannot write the file");
-  }
   return 0;
 }
 

@@ -15,15 +15,14 @@
 #include <vector>
 
 #include "assets/atomic_file.h"
+#include "assets/pak_directory.h"
 #include "assets/pak_writer.h"
+#include "base/data_name.h"
 #include "tools/commands.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::uint64_t kRecordSize = 40;
-constexpr std::size_t kNameField = 32;
 
 int usage() {
   std::fprintf(stderr,
@@ -92,64 +91,41 @@ int create(const std::string& archive, const std::string& folder) {
 // ---------------------------------------------------------------------------------------------
 // reading an archive: every size is checked against the file, which may be damaged
 
-struct ListedEntry {
-  std::string name;  // as the player sees it: up to the first NUL, at most 31 characters
-  std::uint32_t offset = 0;
-  std::uint32_t size = 0;
-  bool inFile = false;  // the data lie inside the archive file
-};
-
-std::uint32_t le(const unsigned char* p, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
-  return value;
-}
-
-bool readDirectory(const std::string& path, std::FILE* file, std::vector<ListedEntry>& entries,
+// The directory as the player reads it; false with the message when it cannot be read.
+bool readDirectory(const std::string& path, std::FILE* file, std::vector<PakDirectoryEntry>& entries,
                    std::string& error) {
-  std::error_code ec;
-  const std::uint64_t fileSize = fs::file_size(path, ec);
-  unsigned char count[2];
-  if (ec || std::fread(count, 1, 2, file) != 2) {
-    error = path + ": too short for an archive";
-    return false;
+  PakDirectory directory = readPakDirectory(file);
+  switch (directory.status) {
+    case PakDirectoryStatus::ok:
+      entries = std::move(directory.entries);
+      return true;
+    case PakDirectoryStatus::tooShort:
+      error = path + ": too short for an archive";
+      return false;
+    case PakDirectoryStatus::pastEnd:
+      error = path + ": the directory of " + std::to_string(directory.count) +
+              " entries runs past the end of the file";
+      return false;
+    case PakDirectoryStatus::readError:
+      break;
   }
-  const std::uint32_t n = le(count, 2);
-  if (2 + kRecordSize * n > fileSize) {
-    error = path + ": the directory of " + std::to_string(n) + " entries runs past the end of the file";
-    return false;
-  }
-  std::vector<unsigned char> directory(kRecordSize * n);
-  if (std::fread(directory.data(), 1, directory.size(), file) != directory.size()) {
-    error = path + ": read error";
-    return false;
-  }
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const unsigned char* record = directory.data() + kRecordSize * i;
-    ListedEntry e;
-    e.name.assign(reinterpret_cast<const char*>(record),
-                  strnlen(reinterpret_cast<const char*>(record), kNameField - 1));
-    e.offset = le(record + kNameField, 4);
-    e.size = le(record + kNameField + 4, 4);
-    e.inFile = static_cast<std::uint64_t>(e.offset) + e.size <= fileSize;
-    entries.push_back(e);
-  }
-  return true;
+  error = path + ": read error";
+  return false;
 }
 
-std::string describe(const std::string& archive, std::size_t index, const ListedEntry& e) {
-  return archive + ": entry " + std::to_string(index) + " '" + e.name + "'";
+std::string describe(const std::string& archive, std::size_t index, const PakDirectoryEntry& e) {
+  return archive + ": entry " + std::to_string(index) + " '" + std::string(e.name) + "'";
 }
 
 int list(const std::string& archive) {
   std::FILE* file = std::fopen(archive.c_str(), "rb");
   if (!file) return fail(archive + ": " + std::strerror(errno));
-  std::vector<ListedEntry> entries;
+  std::vector<PakDirectoryEntry> entries;
   std::string error;
   bool ok = readDirectory(archive, file, entries, error);
   std::fclose(file);
   if (!ok) return fail(error);
-  for (const ListedEntry& e : entries) std::printf("%-31s %10u %10u\n", e.name.c_str(), e.offset, e.size);
+  for (const PakDirectoryEntry& e : entries) std::printf("%-31s %10u %10u\n", e.name, e.offset, e.size);
   std::fflush(stdout);  // the listing first, then what is wrong with it
   int status = 0;
   for (std::size_t i = 0; i < entries.size(); ++i)
@@ -161,20 +137,14 @@ int list(const std::string& archive) {
 // ---------------------------------------------------------------------------------------------
 // extract
 
-// Entry names become paths below the target folder; a name that would leave it is refused.
-bool staysBelow(const std::string& name) {
-  if (name.empty() || name[0] == '\\' || name[0] == '/') return false;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = name.find_first_of("\\/", start);
-    const std::string part = name.substr(start, end == std::string::npos ? end : end - start);
-    if (part == ".." || part.empty()) return false;
-    if (end == std::string::npos) return true;
-    start = end + 1;
-  }
+// Entry names become paths below the target folder, by the player's rule for names from data.
+std::string relativePath(const char* name) {
+  std::string path;
+  for (const std::string& part : dataNameComponents(name)) path += (path.empty() ? "" : "/") + part;
+  return path;
 }
 
-bool extractEntry(std::FILE* archive, const ListedEntry& e, const fs::path& target,
+bool extractEntry(std::FILE* archive, const PakDirectoryEntry& e, const fs::path& target,
                   std::string& error) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
@@ -201,7 +171,7 @@ bool extractEntry(std::FILE* archive, const ListedEntry& e, const fs::path& targ
 int extract(const std::string& archive, const std::string& folder) {
   std::FILE* file = std::fopen(archive.c_str(), "rb");
   if (!file) return fail(archive + ": " + std::strerror(errno));
-  std::vector<ListedEntry> entries;
+  std::vector<PakDirectoryEntry> entries;
   std::string error;
   if (!readDirectory(archive, file, entries, error)) {
     std::fclose(file);
@@ -209,15 +179,14 @@ int extract(const std::string& archive, const std::string& folder) {
   }
   // Everything is checked before anything is written.
   for (std::size_t i = 0; i < entries.size() && error.empty(); ++i) {
-    if (!staysBelow(entries[i].name))
+    if (!staysInDataRoot(entries[i].name))
       error = describe(archive, i, entries[i]) + ": the name would leave " + folder;
     else if (!entries[i].inFile)
       error = describe(archive, i, entries[i]) + ": its data run past the end of the file";
   }
   std::set<std::string> written;
   for (std::size_t i = 0; i < entries.size() && error.empty(); ++i) {
-    std::string relative = entries[i].name;
-    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::string relative = relativePath(entries[i].name);
     if (!written.insert(relative).second) {
       std::fprintf(stderr, "zuntool pak: note: %s repeats an earlier name; the player reads the first\n",
                    describe(archive, i, entries[i]).c_str());

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "assets/pak.h"
-#include "render/texture.h"
-#include "render/texture_file.h"
+#include "texture/texture.h"
+#include "texture/texture_file.h"
 #include "tools/commands.h"
 
 namespace {

@@ -19,7 +19,8 @@ TEST_F(DataPathTest, NamesStayInsideTheDataRoot) {
       {"data\\font.raw", true}, {"font.raw", true},        {"a..b\\..c", true},
       {".\\data\\x", true},     {"", false},                {"/etc/passwd", false},
       {"\\etc\\passwd", false}, {"..\\x", false},           {"data\\..\\data\\x", false},
-      {"data/../x", false},     {"data\\..", false},
+      {"data/../x", false},     {"data\\..", false},       {"data\\\\x", true},
+      {"data\\", false},        {"data\\.", false},        {".", false},
   };
   for (const Case& c : cases) EXPECT_EQ(staysInDataRoot(c.name), c.inside) << c.name;
   EXPECT_FALSE(staysInDataRoot(nullptr));

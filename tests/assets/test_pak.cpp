@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "assets/pak.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/assets/archive_builder.h"
 #include "tests/support/test_support.h"
 

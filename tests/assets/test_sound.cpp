@@ -9,8 +9,8 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
+#include "base/report.h"
 #include "platform/timer.h"
-#include "shell/report.h"
 #include "tests/assets/archive_builder.h"
 #include "tests/support/test_support.h"
 

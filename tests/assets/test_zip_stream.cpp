@@ -13,7 +13,7 @@
 #include "assets/pak_writer.h"
 #include "assets/zip_codec.h"
 #include "assets/zip_stream.h"
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/assets/zip_fixtures.h"
 #include "tests/support/test_support.h"
 

@@ -30,9 +30,7 @@ class GeneratedShowTest : public ScratchDirTest {};
 
 TEST_F(GeneratedShowTest, ASecondRunWritesTheSameBytes) {
   std::string out = (dir / "again").string();
-  ASSERT_EQ(
-      runCommand(kZungen.string() + " --zuntool " + kZuntool.string() + " " + out + " >/dev/null"),
-      0);
+  ASSERT_EQ(runCommand(kZungen.string() + " " + out + " >/dev/null"), 0);
   auto first = readTree(kShowDir), second = readTree(out);
   ASSERT_EQ(first.size(), second.size());
   for (const auto& [path, bytes] : first) {
@@ -116,28 +114,53 @@ TEST(GeneratedShow, TheRawFontHoldsTheVisibleCharactersInEightByEightCells) {
   EXPECT_NE(font.substr('0' * 192, 192), font.substr('8' * 192, 192));
 }
 
-TEST(GeneratedShow, TheMusicDecodesAndOutlastsTheShow) {
+// The music is 97 bars of 2 s: it outlasts the show, follows the storyboard's acts (the breaks
+// and the pads-alone opening are quieter than the acts around them), never reaches full scale
+// and rings out to silence at its end.
+TEST(GeneratedShow, TheMusicOutlastsTheShowFollowsItsActsAndNeverClips) {
   SF_INFO info{};
   std::string path = (kShowDir / "data" / "zun.ogg").string();
   SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
   ASSERT_NE(sound, nullptr) << sf_strerror(nullptr);
   EXPECT_EQ(info.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
-  EXPECT_EQ(info.channels, 2);
-  double seconds = static_cast<double>(info.frames) / info.samplerate;
-  EXPECT_GE(seconds, showJson()["totalTime"].get<double>());
-  // Loud where the drums play (after 8 s), never clipping flat for long.
-  std::vector<float> samples(static_cast<std::size_t>(info.samplerate) * 2 * 2);
-  sf_seek(sound, static_cast<sf_count_t>(info.samplerate) * 20, SEEK_SET);
-  ASSERT_EQ(sf_readf_float(sound, samples.data(), info.samplerate * 2), info.samplerate * 2);
+  ASSERT_EQ(info.channels, 2);
+  ASSERT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.frames, 194 * 44100);
+  EXPECT_GE(static_cast<double>(info.frames) / info.samplerate,
+            showJson()["totalTime"].get<double>());
+  std::vector<float> samples(static_cast<std::size_t>(info.frames) * 2);
+  ASSERT_EQ(sf_readf_float(sound, samples.data(), info.frames), info.frames);
   sf_close(sound);
-  double sum = 0;
-  int flat = 0;
-  for (float s : samples) {
-    sum += s * s;
-    flat += std::fabs(s) >= 0.999f;
-  }
-  EXPECT_GT(std::sqrt(sum / samples.size()), 0.05);
-  EXPECT_LT(flat, 50);
+
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::fabs(s));
+  EXPECT_LT(peak, 0.95f) << "the mix clips";
+  auto rmsDb = [&](double from, double to) {  // seconds
+    std::size_t a = static_cast<std::size_t>(from * 44100) * 2,
+                b = static_cast<std::size_t>(to * 44100) * 2;
+    double sum = 0;
+    for (std::size_t i = a; i < b; ++i) sum += double(samples[i]) * samples[i];
+    return 10 * std::log10(sum / double(b - a) + 1e-20);
+  };
+  struct Quieter {
+    const char* what;
+    double from, to;              // the quieter stretch, s
+    double louderFrom, louderTo;  // the stretch it is quieter than
+  };
+  const Quieter cases[] = {
+      {"pads alone", 0, 8, 24, 48},
+      {"first break", 48, 60, 24, 48},
+      {"first break", 48, 60, 60, 88},
+      {"second break", 104, 116, 88, 104},
+      {"second break", 104, 116, 116, 144},
+      {"outro's pads", 180, 190, 144, 164},
+  };
+  for (const Quieter& c : cases)
+    EXPECT_LT(rmsDb(c.from, c.to), rmsDb(c.louderFrom, c.louderTo) - 3)
+        << c.what << " (" << c.from << "-" << c.to << " s) against " << c.louderFrom << "-"
+        << c.louderTo << " s";
+  EXPECT_GT(rmsDb(116, 164), -20) << "the drop and the finale are loud";
+  EXPECT_LT(rmsDb(193.95, 194), -60) << "the last chord rings out to silence";
 }
 
 TEST(GeneratedShow, TicksAreTheBeatsAndPartsStartOnThem) {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "assets/pak.h"
-#include "render/texture.h"
 #include "tests/content/show_tree.h"
 #include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 namespace {
 

@@ -5,50 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "render/light.h"
-#include "render/texture.h"
-#include "tests/support/test_support.h"
+#include "render/flares.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/picture_fixtures.h"
+#include "texture/texture.h"
 
 namespace {
 
 constexpr int kSide = 64;  // window pixels; 4 pixels per world unit below
 
-void put32(std::string& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
-}
-void put16(std::string& out, std::uint16_t v) {
-  out += static_cast<char>(v);
-  out += static_cast<char>(v >> 8);
-}
-
-// An uncompressed BMP of 16 x 16 pixels. 24 bits: one colour. 8 bits: a magenta (transparent)
-// left half and an opaque white right half.
+// A BMP of 16 x 16 pixels. 24 bits: one colour. 8 bits: a magenta (transparent) left half and
+// an opaque white right half.
 std::string bmp(int bits, std::uint8_t r = 0, std::uint8_t g = 0, std::uint8_t b = 0) {
   const int side = 16;
-  std::string out = "BM";
-  put32(out, 0);
-  put32(out, 0);
-  put32(out, 0);
-  put32(out, 40);
-  put32(out, side);
-  put32(out, side);
-  put16(out, 1);
-  put16(out, static_cast<std::uint16_t>(bits));
-  put32(out, 0);
-  for (int i = 0; i < 5; ++i) put32(out, bits == 8 ? (i == 3 ? 2 : 0) : 0);
-  if (bits == 8) {
-    out += std::string("\xff\x00\xff\x00", 4);  // entry 0: magenta (blue, green, red, reserved)
-    out += std::string("\xff\xff\xff\x00", 4);  // entry 1: white
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x) out += static_cast<char>(x < side / 2 ? 0 : 1);
-  } else {
-    for (int i = 0; i < side * side; ++i) {
-      out += static_cast<char>(b);
-      out += static_cast<char>(g);
-      out += static_cast<char>(r);
-    }
-  }
-  return out;
+  if (bits != 8) return bmp24(TestImage(side, side, Rgb{r, g, b}));
+  std::vector<std::uint8_t> indices(side * side);
+  for (int i = 0; i < side * side; ++i) indices[i] = i % side < side / 2 ? 0 : 1;
+  return bmp8(side, side, {Rgb{255, 0, 255}, Rgb{255, 255, 255}}, indices, 2);
 }
 
 class FlareTest : public ScratchDirTest {
@@ -64,50 +37,31 @@ class FlareTest : public ScratchDirTest {
     writeFile("data/flare_vectorball.bmp", bmp(8));
     openTestWindow(kSide, kSide);
     loadLightTextures();
-    glViewport(0, 0, kSide, kSide);
+    setUp2D(kSide, kSide);
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
     glOrtho(-8, 8, -8, 8, -10, 10);
     glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    clear(0);
   }
 
-  static void clear(float grey) {
-    glClearColor(grey, grey, grey, 0);
-    glClearDepth(1.0);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  static void clear(float grey) { clearScreen(grey, grey, grey, 0); }
 
   // The viewer looking down -z: right (1, 0, 0), down (0, -1, 0).
   static void draw(Light& light, float fade = 1.0f) {
-    light.drawFlare(Vector(0, -1, 0), Vector(1, 0, 0), 0.0f, fade);
+    drawFlare(light, Vector(0, -1, 0), Vector(1, 0, 0), 0.0f, fade);
     glFinish();
   }
 
-  static std::vector<unsigned char> centreRow() {
-    std::vector<unsigned char> row(4 * kSide);
-    glReadPixels(0, kSide / 2, kSide, 1, GL_RGBA, GL_UNSIGNED_BYTE, row.data());
-    return row;
-  }
+  static std::vector<Pixel> centreRow() { return readRow(kSide / 2, 0, kSide); }
 
   // Width in pixels of the run where a channel shows, along the centre row.
   static int width(int channel) {
     int n = 0;
-    auto row = centreRow();
-    for (int x = 0; x < kSide; ++x)
-      if (row[4 * x + channel] > 8) ++n;
+    for (const Pixel& p : centreRow())
+      if (p.channel(channel) > 8) ++n;
     return n;
   }
 
-  static unsigned char centre(int channel) { return centreRow()[4 * (kSide / 2) + channel]; }
-
-  static GLint integer(GLenum name) {
-    GLint value = 0;
-    glGetIntegerv(name, &value);
-    return value;
-  }
+  static int centre(int channel) { return centreRow()[kSide / 2].channel(channel); }
 };
 
 enum { kRed = 0, kGreen = 1, kBlue = 2 };
@@ -133,8 +87,8 @@ TEST_F(FlareTest, GlowAndMainSquareSizes) {
   EXPECT_EQ(width(kRed), 12);
   EXPECT_EQ(width(kBlue), 12);
   EXPECT_NEAR(centre(kGreen), 150, 2);  // colour index 5: "data\Light5"
-  EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
-  EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE);
+  EXPECT_EQ(integerState(GL_BLEND_SRC), GL_SRC_ALPHA);
+  EXPECT_EQ(integerState(GL_BLEND_DST), GL_ONE);
   GLboolean writes = GL_TRUE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
   EXPECT_EQ(writes, GL_FALSE);
@@ -176,8 +130,8 @@ TEST_F(FlareTest, NegativeStrengthDarkensThePicture) {
   light.color[1] = 0.5f;
   light.color[2] = 0;
   draw(light);
-  EXPECT_EQ(integer(GL_BLEND_SRC), GL_ZERO);
-  EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_COLOR);
+  EXPECT_EQ(integerState(GL_BLEND_SRC), GL_ZERO);
+  EXPECT_EQ(integerState(GL_BLEND_DST), GL_ONE_MINUS_SRC_COLOR);
   GLfloat colour[4] = {};
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_FLOAT_EQ(colour[0], 0.4f);
@@ -206,18 +160,18 @@ TEST_F(FlareTest, BallFlareWritesDepthWhereItIsOpaque) {
   ball.color[2] = 0;
   draw(ball);
   EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
-  EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), GL_GREATER);
-  EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
-  EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
+  EXPECT_EQ(integerState(GL_ALPHA_TEST_FUNC), GL_GREATER);
+  EXPECT_EQ(integerState(GL_BLEND_SRC), GL_SRC_ALPHA);
+  EXPECT_EQ(integerState(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
   float depth[kSide];
   glReadPixels(0, kSide / 2, kSide, 1, GL_DEPTH_COMPONENT, GL_FLOAT, depth);
   EXPECT_EQ(depth[16], 1.0f);           // the transparent left half of the sprite
   EXPECT_NEAR(depth[45], 0.5f, 1e-3f);  // the opaque right half
   EXPECT_EQ(depth[55], 1.0f);           // outside the square
   auto row = centreRow();
-  EXPECT_NEAR(row[4 * 45], 255, 1);
-  EXPECT_NEAR(row[4 * 45 + 1], 128, 2);
-  EXPECT_EQ(row[4 * 16], 0);
+  EXPECT_NEAR(row[45].r, 255, 1);
+  EXPECT_NEAR(row[45].g, 128, 2);
+  EXPECT_EQ(row[16].r, 0);
 }
 
 TEST_F(FlareTest, NothingForNoSizeOrAVolumetricLight) {
@@ -242,6 +196,6 @@ TEST_F(FlareTest, FlareFollowsItsPositionTrack) {
   light.addAnimation(track);
   draw(light);
   auto row = centreRow();
-  EXPECT_EQ(row[4 * 32], 0);
-  EXPECT_GT(row[4 * 48], 200);  // centre moved 4 units = 16 pixels right
+  EXPECT_EQ(row[32].r, 0);
+  EXPECT_GT(row[48].r, 200);  // centre moved 4 units = 16 pixels right
 }

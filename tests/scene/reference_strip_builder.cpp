@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/report.h"
+#include "base/report.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <numbers>
 
+#include "base/report.h"
 #include "scene/animation.h"
-#include "shell/report.h"
 #include "tests/scene/track_test_support.h"
 #include "tests/support/test_support.h"
 

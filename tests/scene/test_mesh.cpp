@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/report.h"
 #include "scene/mesh.h"
-#include "shell/report.h"
 #include "tests/support/test_support.h"
 #include "tests/support/vector_expect.h"
 

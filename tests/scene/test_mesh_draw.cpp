@@ -1,26 +1,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "base/gl_capabilities.h"
 #include "scene/mesh.h"
-#include "shell/window.h"
-#include "tests/support/test_support.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 
-class MeshDrawTest : public ScratchDirTest {
- protected:
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    openTestWindow(64, 64);
-    glViewport(0, 0, 64, 64);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
-};
+using MeshDrawTest = GlTest;
 
 // One triangle over the window's centre, counter-clockwise (front-facing) in window space.
 void makeTriangle(Mesh& mesh, bool clockwise = false) {
@@ -39,17 +26,7 @@ void makeTriangle(Mesh& mesh, bool clockwise = false) {
   mesh.diffuse[1] = mesh.diffuse[2] = 0;
 }
 
-bool centreIsLit() {
-  unsigned char pixel[4] = {};
-  glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-  return pixel[0] > 200;
-}
-
-GLint integer(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
-}
+bool centreIsLit() { return readPixel(32, 32).r > 200; }
 
 GLuint whiteTexture() {
   GLuint name = 0;
@@ -83,13 +60,13 @@ TEST_F(MeshDrawTest, RenderPassSelectsBlendFunctionAndDepthWrites) {
     glDisable(GL_BLEND);
     mesh.renderPass = row.pass;
     mesh.draw(0, 0, 1);
-    EXPECT_EQ(integer(GL_BLEND_SRC), row.src) << int(row.pass);
-    EXPECT_EQ(integer(GL_BLEND_DST), row.dst) << int(row.pass);
+    EXPECT_EQ(integerState(GL_BLEND_SRC), row.src) << int(row.pass);
+    EXPECT_EQ(integerState(GL_BLEND_DST), row.dst) << int(row.pass);
     GLboolean writes = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
     EXPECT_EQ(writes, row.depthWrites) << int(row.pass);
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), GL_GREATER);
+    EXPECT_EQ(integerState(GL_ALPHA_TEST_FUNC), GL_GREATER);
     GLfloat reference = 0;
     glGetFloatv(GL_ALPHA_TEST_REF, &reference);
     EXPECT_FLOAT_EQ(reference, 0.25f);
@@ -104,8 +81,8 @@ TEST_F(MeshDrawTest, RenderPassFourKeepsWhatWasBefore) {
   before.draw(0, 0, 1);
   mesh.renderPass = 4;
   mesh.draw(0, 0, 1);
-  EXPECT_EQ(integer(GL_BLEND_SRC), GL_ZERO);
-  EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_COLOR);
+  EXPECT_EQ(integerState(GL_BLEND_SRC), GL_ZERO);
+  EXPECT_EQ(integerState(GL_BLEND_DST), GL_ONE_MINUS_SRC_COLOR);
   GLboolean writes = GL_TRUE;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
   EXPECT_EQ(writes, GL_FALSE);
@@ -126,7 +103,7 @@ TEST_F(MeshDrawTest, TexturingAndSphereMapping) {
   textured.texture = static_cast<std::int32_t>(texture);
   textured.draw(0, 0, 1);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture));
+  EXPECT_EQ(integerState(GL_TEXTURE_BINDING_2D), static_cast<GLint>(texture));
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
 
@@ -173,7 +150,7 @@ TEST_F(MeshDrawTest, SpecularOnlyAboveTheLimits) {
       EXPECT_NEAR(shininess, 0.3f * 128, 1e-4f);
     }
     if (hasSeparateSpecular()) {
-      EXPECT_EQ(integer(GL_LIGHT_MODEL_COLOR_CONTROL),
+      EXPECT_EQ(integerState(GL_LIGHT_MODEL_COLOR_CONTROL),
                 c.on ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
     }
   }
@@ -214,7 +191,7 @@ TEST_F(MeshDrawTest, PlainTrianglesCullBackFaces) {
   makeTriangle(back, true);
   back.draw(0, 0, 1);
   EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-  EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
+  EXPECT_EQ(integerState(GL_CULL_FACE_MODE), GL_BACK);
   EXPECT_FALSE(centreIsLit());
   front.draw(0, 0, 1);
   EXPECT_TRUE(centreIsLit());
@@ -254,6 +231,6 @@ TEST_F(MeshDrawTest, StripsCullFrontFacesThenFansAndSolosCullBack) {
     mesh.soloCount = static_cast<std::uint32_t>(c.solos.size() / 3);
     mesh.draw(0, 0, 1);
     EXPECT_EQ(centreIsLit(), c.lit);
-    EXPECT_EQ(integer(GL_CULL_FACE_MODE), GL_BACK);
+    EXPECT_EQ(integerState(GL_CULL_FACE_MODE), GL_BACK);
   }
 }

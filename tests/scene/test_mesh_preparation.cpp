@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "assets/pak.h"
+#include "base/report.h"
 #include "scene/scene.h"
-#include "shell/report.h"
 #include "tests/scene/strip_test_support.h"
 #include "tests/support/test_support.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "render/light.h"
-#include "render/viewer.h"
+#include "base/report.h"
+#include "scene/light.h"
 #include "scene/mesh.h"
 #include "scene/scene.h"
-#include "shell/report.h"
+#include "scene/viewer.h"
 #include "tests/support/test_support.h"
 
 using SceneObjectsTest = ScratchDirTest;

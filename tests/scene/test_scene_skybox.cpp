@@ -3,26 +3,17 @@
 
 #include <string>
 
-#include "render/texture.h"
 #include "scene/scene.h"
+#include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 using SceneSkyBoxTest = ScratchDirTest;
 
 namespace {
 
 // A 4 x 4 24-bit BMP of one grey.
-std::string greyBmp(unsigned char grey) {
-  std::string out = "BM";
-  auto put = [&](std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i));
-  };
-  put(0, 4), put(0, 4), put(0, 4);
-  put(40, 4), put(4, 4), put(4, 4), put(1, 2), put(24, 2);
-  for (int i = 0; i < 6; ++i) put(0, 4);
-  for (int i = 0; i < 16; ++i) out.append(3, static_cast<char>(grey));
-  return out;
-}
+std::string greyBmp(unsigned char grey) { return bmp24(TestImage(4, 4, Rgb{grey, grey, grey})); }
 
 }  // namespace
 

@@ -3,11 +3,11 @@
 #include <map>
 #include <random>
 
+#include "base/progress.h"
+#include "base/report.h"
 #include "scene/scene.h"
 #include "scene/strip_builder.h"
 #include "scene/strip_faces.h"
-#include "shell/report.h"
-#include "shell/splash.h"
 #include "tests/scene/reference_strip_builder.h"
 #include "tests/scene/strip_test_support.h"
 #include "tests/support/test_support.h"
@@ -229,7 +229,7 @@ TEST_F(StripBuilderTest, BuildCountsInTheFirstPassAndFillsInTheSecond) {
   EXPECT_FALSE(empty.fans || empty.strips || empty.solos);  // skipped
   const std::string log = "mesh Fan 1 fans 1 strips 1 solos\nmesh Pair 0 fans 1 strips 0 solos\n";
   EXPECT_EQ(readFile("Demo.log"), log);
-  EXPECT_STREQ(splashStatusText(), "Pair face 0/2\n");  // the last fan seed
+  EXPECT_STREQ(progressText(), "Pair face 0/2\n");  // the last fan seed
 
   scene.buildStrips(1);
   EXPECT_EQ(*fan.fans, (std::vector<IndexList>{{6, 5, 0, 1, 2, 3, 4}}));

@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "assets/pak.h"
+#include "base/progress.h"
+#include "base/report.h"
 #include "scene/scene.h"
 #include "scene/strip_cache.h"
 #include "scene/strip_faces.h"
-#include "shell/report.h"
-#include "shell/splash.h"
 #include "tests/assets/archive_builder.h"
 #include "tests/scene/strip_test_support.h"
 #include "tests/support/test_support.h"
@@ -21,7 +21,7 @@ class StripCacheTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    splashReset();
+    progressReset();
     setShowStats(true);
     std::filesystem::create_directory("data");
     pakInit("zun.pak");
@@ -140,7 +140,7 @@ TEST_F(StripCacheTest, AFirstStartWritesTheCacheAndTheNextReadsIt) {
       contains(built, "strip cache data\\SceneStrips.kvf not found, building the strips\n"));
   EXPECT_TRUE(contains(built, "mesh Fan 1 fans 1 strips 1 solos\n")) << built;
   EXPECT_TRUE(contains(built, "strip cache data\\SceneStrips.kvf written\n"));
-  const std::string seed = splashStatusText();  // the last fan seed of the last mesh
+  const std::string seed = progressText();  // the last fan seed of the last mesh
   EXPECT_EQ(seed.substr(0, 10), "Ball face ");
   EXPECT_EQ(seed.substr(seed.size() - 4), "/80\n");
   const std::string file = readFile(kCacheFile);
@@ -160,12 +160,12 @@ TEST_F(StripCacheTest, AFirstStartWritesTheCacheAndTheNextReadsIt) {
   }
 
   takeLog();
-  splashReset();
+  progressReset();
   const auto second = start();
   const std::string read = takeLog();
   EXPECT_TRUE(contains(read, "strip cache data\\SceneStrips.kvf read\n")) << read;
   EXPECT_FALSE(contains(read, " fans ")) << read;  // nothing built
-  EXPECT_STREQ(splashStatusText(), "");
+  EXPECT_STREQ(progressText(), "");
   EXPECT_EQ(readFile(kCacheFile), file);  // not rewritten
   Snapshot loaded = snapshot(*second), builtData = snapshot(*first);
   // Loading gives faceless meshes empty strip data; the builder leaves them without.
@@ -183,10 +183,10 @@ TEST_F(StripCacheTest, ACacheInTheArchiveIsReadWithoutBuilding) {
   writeFile("zun.pak", buildArchive({{"data\\SceneStrips.kvf", file}}));
   pakInit("zun.pak");
   takeLog();
-  splashReset();
+  progressReset();
   const auto scene = start();
   EXPECT_TRUE(contains(takeLog(), "strip cache data\\SceneStrips.kvf read\n"));
-  EXPECT_STREQ(splashStatusText(), "");
+  EXPECT_STREQ(progressText(), "");
   EXPECT_FALSE(std::filesystem::exists(kCacheFile));  // nothing written
   EXPECT_EQ((*scene->meshes)[0]->fanCount, 1u);
 }
@@ -245,7 +245,7 @@ TEST_F(StripCacheTest, ACacheThatDoesNotFitIsBuiltAgainAndRewritten) {
   for (const auto& c : cases) {
     writeFile(kCacheFile, c.bytes);
     takeLog();
-    splashReset();
+    progressReset();
     const auto scene = start();
     const std::string log = takeLog();
     EXPECT_TRUE(contains(log, "strip cache data\\SceneStrips.kvf does not fit scene SceneStrips ("))

@@ -11,24 +11,22 @@
 #include "assets/pak.h"
 #include "scene/scene.h"
 #include "tests/scene/strip_test_support.h"
-#include "tests/support/test_support.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 
 constexpr int kSize = 128;
 
-using Picture = std::vector<unsigned char>;
+using Picture = std::vector<std::uint8_t>;
 
-class StripPictureTest : public ScratchDirTest {
+class StripPictureTest : public GlTest {
  protected:
+  StripPictureTest() : GlTest(kSize, kSize) {}
   void SetUp() override {
-    ScratchDirTest::SetUp();
+    GlTest::SetUp();
     std::filesystem::create_directory("data");
     pakInit("zun.pak");
-    openTestWindow(kSize, kSize);
-    glViewport(0, 0, kSize, kSize);
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
     gluPerspective(45, 1, 0.5, 50);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_DEPTH_TEST);
@@ -36,26 +34,23 @@ class StripPictureTest : public ScratchDirTest {
     glEnable(GL_LIGHT0);
     const GLfloat light[4] = {0.4f, 0.7f, 1.0f, 0.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, light);
-    glClearColor(0, 0, 1, 1);  // a colour no mesh here shows
   }
   void TearDown() override {
     pakExit();
-    ScratchDirTest::TearDown();
+    GlTest::TearDown();
   }
 };
 
 // The mesh seen from a little above and turned, so both sides of its silhouette show.
 Picture render(Mesh& mesh, float distance) {
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  clearScreen(0, 0, 1, 1);  // a colour no mesh here shows
   glLoadIdentity();
   glTranslatef(0, 0, -distance);
   glRotatef(25, 1, 0, 0);
   glRotatef(-35, 0, 1, 0);
   mesh.draw(1, 0, 1);
   glFinish();
-  Picture pixels(4 * kSize * kSize);
-  glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  return pixels;
+  return readScreen(kSize, kSize);
 }
 
 // How two pictures differ: in which pixels only one shows the mesh, and by how much the colours

@@ -1,11 +1,22 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "assets/pak.h"
+#include "base/progress.h"
 #include "scenes/scene_catalog.h"
-#include "tests/support/test_support.h"
+#include "tests/support/gl_fixture.h"
+#include "texture/texture.h"
+#include "timeline/function_call.h"
 
 namespace {
 
@@ -73,4 +84,102 @@ TEST_F(SceneCatalogTest, ThePlayersTablesFitTheSceneRecord) {
       EXPECT_LE(entry.parameterCount, 9) << entry.name;
     }
   }
+}
+
+// ---- the player's catalog over the generated show -------------------------------------------
+
+namespace {
+
+// The construction order the show is designed for; the catalog holds these scenes, in this
+// order, as far as they exist.
+const char* const kDesignedOrder[] = {
+    "SceneHelper",         "SceneIntroBox",  "SceneWater",          "SceneFetus",
+    "SceneAlien",          "SceneSkull",     "SceneHell",           "SceneLayerParticles",
+    "SceneLayerWide",      "SceneLayerRotCubes", "SceneOuttro",     "SceneLayerWobbel",
+    "SceneLayerRays",
+};
+
+// A value a part could hand the function: a number, or the characters of a string.
+using SampleValue = std::variant<float, std::string>;
+
+// Values for every registered function that make it take all its paths (alpha above 0, at least
+// one layer, ...), with names the generated show holds. A scene added to the catalog adds its
+// functions here.
+const std::map<std::string, std::vector<SampleValue>> kSamples = {
+    {"SceneHelper.drawBitmap", {"data\\zun01", -1.f, -1.f, 1.f, 1.f, 1.f, 1.f, 1.f, 0.f}},
+    {"SceneHelper.drawBitmapRepeat", {"data\\bars", -1.f, -1.f, 1.f, 1.f, 2.f, 2.f, 1.f, 1.f}},
+    {"SceneHelper.drawBitmapWave", {"data\\bars", -1.f, -1.f, 1.f, 1.f, 1.f, .1f, 1.f, 2.f}},
+    {"SceneHelper.fadeScreen", {1.f, 0.f, 0.f, 1.f}},
+    {"SceneHelper.drawMovie", {"data\\film", -1.f, -1.f, 1.f, 1.f, 1.f, 16.f, 12.f, 1.f}},
+    {"SceneHelper.setViewport", {-1.f, -1.f, 2.f, 2.f}},
+    {"SceneHelper.drawNoise", {"data\\bars", .1f, .1f, 1.f, 1.f, .5f, .1f, 1.f, 1.33f}},
+    {"SceneHelper.drawZunLogo", {"data\\presents01", 0.f, 0.f, .5f, .5f, 1.f, 2.f, 1.1f, .5f}},
+};
+
+}  // namespace
+
+TEST_F(SceneCatalogTest, TheScenesComeInTheDesignedOrderSceneHelperFirst) {
+  const SceneTable* const* catalog = sceneCatalog();
+  std::vector<std::string> names;
+  for (; *catalog; ++catalog) names.push_back((*catalog)->sceneName);
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kSceneCount));
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names[0], "SceneHelper");
+  std::size_t next = 0;  // where the next catalog name may appear in the designed order
+  for (const std::string& name : names) {
+    const auto* at = std::find(std::begin(kDesignedOrder) + next, std::end(kDesignedOrder), name);
+    ASSERT_NE(at, std::end(kDesignedOrder)) << name << " is out of the designed order";
+    next = static_cast<std::size_t>(at - std::begin(kDesignedOrder)) + 1;
+  }
+  EXPECT_EQ(kLoadingSteps, kSceneCount + 2);
+}
+
+// Each scene is constructed as the start-up does (its "Loading" step, its data from the show's
+// archive), and every function it registers gets exactly its declared count of values with null
+// after them: a function that reads one more would read through a null pointer.
+TEST_F(SceneCatalogTest, EverySceneBuildsFromItsTableAndEachFunctionReadsItsDeclaredCount) {
+  std::filesystem::copy_file(std::filesystem::path(ZUN_BINARY_DIR) / "play" / "zun.pak",
+                             dir / "zun.pak");
+  pakInit("zun.pak");
+  textureManagerReset();
+  progressReset();
+  openTestWindow();
+  setUp2D(64, 64);
+  for (const SceneTable* const* catalog = sceneCatalog(); *catalog; ++catalog) {
+    const SceneTable& table = **catalog;
+    SCOPED_TRACE(table.sceneName);
+    const int step = progressStep();
+    ASSERT_NE(table.construct, nullptr);
+    ASSERT_NE(table.destroy, nullptr);
+    Scene* scene = table.construct();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_STREQ(scene->name, table.sceneName);
+    EXPECT_EQ(progressStep(), step + 1);
+    EXPECT_EQ(std::string(progressText()), std::string("Loading ") + table.sceneName);
+    ASSERT_EQ(scene->fCount, static_cast<int>(table.functions.size()));
+    for (int i = 0; i < scene->fCount; ++i) {
+      const SceneFunctionEntry& entry = table.functions[static_cast<std::size_t>(i)];
+      EXPECT_STREQ(scene->functionNames[i], entry.name);
+      EXPECT_EQ(scene->functions[i], entry.function);
+      EXPECT_EQ(scene->parameterCounts[i], entry.parameterCount);
+      const std::string key = std::string(table.sceneName) + "." + entry.name;
+      const auto sample = kSamples.find(key);
+      if (sample == kSamples.end()) {
+        ADD_FAILURE() << "no sample values for " << key;
+        continue;
+      }
+      const std::vector<SampleValue>& values = sample->second;
+      ASSERT_EQ(values.size(), static_cast<std::size_t>(entry.parameterCount)) << key;
+      std::vector<SampleValue> held = values;  // the function gets pointers into these
+      void* pointers[kMaxCallValues] = {};
+      for (std::size_t k = 0; k < held.size(); ++k)
+        pointers[k] = std::holds_alternative<float>(held[k])
+                          ? static_cast<void*>(&std::get<float>(held[k]))
+                          : static_cast<void*>(std::get<std::string>(held[k]).data());
+      entry.function(scene, 0.5f, pointers);
+      EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << key;
+    }
+    table.destroy(scene);
+  }
+  pakExit();
 }

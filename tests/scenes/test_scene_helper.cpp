@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "render/texture.h"
+#include "base/progress.h"
+#include "base/random.h"
+#include "base/text.h"
+#include "base/window_size.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_helper_textures.h"
-#include "shell/frame_loop.h"
-#include "shell/random.h"
-#include "shell/splash.h"
-#include "shell/text.h"
+#include "tests/support/gl_fixture.h"
 #include "tests/support/picture_fixtures.h"
-#include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 namespace {
 
@@ -42,16 +42,8 @@ struct Params {
   void** data() { return pointers.data(); }
 };
 
-struct Pixel {
-  int r, g, b;
-};
-
 // Pixel at window column x and row y counted from the top.
-Pixel pixelAt(int x, int yFromTop) {
-  unsigned char rgba[4] = {};
-  glReadPixels(x, kSize - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  return {rgba[0], rgba[1], rgba[2]};
-}
+Pixel pixelAt(int x, int yFromTop) { return readPixel(x, kSize - 1 - yFromTop); }
 
 bool near(const Pixel& p, Rgb c, int tolerance = 6) {
   return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
@@ -60,12 +52,6 @@ bool near(const Pixel& p, Rgb c, int tolerance = 6) {
 
 std::string show(const Pixel& p) {
   return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ")";
-}
-
-GLint integerState(GLenum name) {
-  GLint value = 0;
-  glGetIntegerv(name, &value);
-  return value;
 }
 
 void writeSolidBmp(const std::string& name, Rgb colour, int size = 8) {
@@ -82,7 +68,7 @@ class SceneHelperTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    splashReset();
+    progressReset();
     textureManagerReset();
     demoRandReset();
     openTestWindow(kSize, kSize);
@@ -97,10 +83,7 @@ class SceneHelperTest : public ScratchDirTest {
     clear();
   }
 
-  void clear(float r = 0, float g = 0, float b = 0) {
-    glClearColor(r, g, b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
+  void clear(float r = 0, float g = 0, float b = 0) { clearScreen(r, g, b, 1); }
 
   void call(const char* function, Params& params, float t = 0.0f) {
     SceneFunction f = scene->findFunction(function);
@@ -160,7 +143,7 @@ TEST_F(SceneHelperTest, ConstructionRegistersTheFunctionsShowsTheStepAndLoadsThe
   ASSERT_EQ(scene->fCount, 8);
   for (int i = 0; i < 8; ++i) EXPECT_STREQ(scene->functionNames[i], expected[i]);
   EXPECT_EQ(progressStep(), 1);
-  EXPECT_STREQ(splashStatusText(), "Loading SceneHelper");
+  EXPECT_STREQ(progressText(), "Loading SceneHelper");
 
   // Logo variants, then each word and its second variant, in consecutive slots.
   std::vector<std::string> names(kSceneHelperLogoTextures,

@@ -1,6 +1,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include "base/quit_flag.h"
+#include "base/window_size.h"
 #include "shell/frame_loop.h"
 #include "tests/support/test_support.h"
 

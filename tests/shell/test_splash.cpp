@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/splash.h"
 #include "tests/support/test_support.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "scenes/scene_helper_textures.h"
-#include "tests/support/picture_fixtures.h"
 #include "tests/shell/x11_key_events.h"
+#include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "assets/pak.h"
-#include "render/texture.h"
-#include "shell/report.h"
+#include "base/gl_capabilities.h"
+#include "base/report.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
+#include "tests/support/gl_fixture.h"
 #include "tests/support/picture_fixtures.h"
-#include "tests/support/test_support.h"
+#include "texture/texture.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ class StatsOverlayTest : public ScratchDirTest {
     textureManagerReset();
     openTestWindow(kWidth, kHeight);
     pakInit("zun.pak");
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setUp2D(kWidth, kHeight);
   }
   void TearDown() override {
     pakExit();
@@ -48,12 +44,7 @@ class StatsOverlayTest : public ScratchDirTest {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
 
-  void readScreen() {
-    screen.assign(std::size_t(kWidth) * kHeight * 4, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, screen.data());
-  }
+  void readScreen() { screen = ::readScreen(kWidth, kHeight); }
 
   const std::uint8_t* texel(int column, int row, int x, int y) const {
     const int px = column * kCell + x * 2 + 1;

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/gl_capabilities.h"
+#include "base/report.h"
+#include "base/window_size.h"
 #include "shell/window.h"
 #include "tests/support/test_support.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "shell/report.h"
+#include "base/report.h"
 #include "shell/window.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/support/test_support.h"
 #include "timeline/function_call.h"
 

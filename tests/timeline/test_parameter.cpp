@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/report.h"
+#include "base/report.h"
 #include "tests/support/test_support.h"
 #include "timeline/parameter.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/frame_loop.h"
-#include "shell/report.h"
+#include "base/quit_flag.h"
+#include "base/report.h"
 #include "tests/support/test_support.h"
 #include "timeline/part_dispatcher.h"
 
@@ -31,7 +31,7 @@ class DispatcherTest : public ScratchDirTest {
  protected:
   void SetUp() override {
     ScratchDirTest::SetUp();
-    frameLoopReset();
+    quitFlagReset();
     runs.clear();
     d.totalTime = 100.0f;
   }

@@ -9,10 +9,8 @@
 #include "assets/demo_clock.h"
 #include "assets/pak.h"
 #include "assets/sound.h"
-#include "shell/report.h"
-#include "shell/splash.h"
-#include "scenes/scene_catalog.h"
-#include "scenes/scene_helper.h"
+#include "base/progress.h"
+#include "base/report.h"
 #include "tests/assets/archive_builder.h"
 #include "tests/support/project_bytes.h"
 #include "tests/support/test_support.h"
@@ -230,13 +228,13 @@ TEST_F(ProjectFileTest, StringsOf126CharactersAreReadWhole) {
 }
 
 TEST_F(ProjectFileTest, ReadingIsTheSplashStepLoadingProject) {
-  splashReset();
+  progressReset();
   setProgressTotal(15);
   for (int i = 0; i < 13; ++i) progress("Loading scene %d", i);
   load(ProjectBytes().header(0));
   EXPECT_EQ(progressStep(), 14);
-  EXPECT_EQ(splashBarPosition(), 86);
-  EXPECT_STREQ(splashStatusText(), "Loading project");
+  EXPECT_EQ(progressBarPosition(), 86);
+  EXPECT_STREQ(progressText(), "Loading project");
 }
 
 TEST_F(ProjectFileTest, PartCountsFromNoneTo999) {
@@ -312,7 +310,8 @@ TEST_F(ProjectFileTest, EveryFaultOfTheFileIsFatal) {
 // its function reads would hand it null pointers.
 TEST_F(ProjectFileTest, ACallGivingFewerParametersThanItsFunctionReadsIsRefused) {
   auto* helper = new Scene;
-  registerSceneTable(*helper, kSceneHelperTable);  // its table alone, without its files
+  helper->setName("SceneHelper");
+  helper->registerFunction(nothing, "fadeScreen", 4);  // as the scene declares it
   d.addScene(helper);
   auto withFade = [](int count) {
     ProjectBytes f;
@@ -325,7 +324,7 @@ TEST_F(ProjectFileTest, ACallGivingFewerParametersThanItsFunctionReadsIsRefused)
   load(withFade(4));
   EXPECT_EQ(d.parts[0]->calls[0]->parameters.size(), 4u);
   load(ProjectBytes().header(1).part("intro", 0.0, 5.0, 0, 1).call("SceneA", "animate", 0));
-  EXPECT_TRUE(d.parts[0]->calls[0]->parameters.empty());  // scenes outside the catalog
+  EXPECT_TRUE(d.parts[0]->calls[0]->parameters.empty());  // a function without a count
 }
 
 TEST_F(ProjectFileTest, MoreThanSixteenPartsActiveAtOnceAreRefused) {

@@ -165,7 +165,7 @@ TEST_F(PakCommandTest, CreateSkipsTheArchiveInsideItsFolderAndNotesSeveralMusicF
 
 TEST_F(PakCommandTest, ExtractRefusesNamesThatLeaveTheFolderAndWritesNothing) {
   for (const char* bad : {"..\\evil.txt", "\\abs.txt", "/abs.txt", "data\\..\\..\\evil.txt",
-                          "data\\\\twice.txt", "data\\"}) {
+                          "data\\", "data\\."}) {
     const std::string name = bad;
     const std::string archive =
         le16(2) + record("data\\ok.txt", 82, 2) + record(name, 84, 1) + "ok" + "!";
@@ -176,6 +176,14 @@ TEST_F(PakCommandTest, ExtractRefusesNamesThatLeaveTheFolderAndWritesNothing) {
     EXPECT_FALSE(fs::exists("out"));
     EXPECT_FALSE(fs::exists("evil.txt"));
   }
+}
+
+// Empty and "." components name nothing, as the player reads such names.
+TEST_F(PakCommandTest, ExtractSkipsComponentsThatNameNothing) {
+  writeFile("odd.pak", le16(1) + record("data\\\\.\\twice.txt", 42, 2) + "ok");
+  ToolRun run = zuntool("pak extract odd.pak out");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(readFile("out/data/twice.txt"), "ok");
 }
 
 TEST_F(PakCommandTest, DamagedArchivesAreReportedWithoutReadingOutsideTheFile) {
