@@ -1,11 +1,11 @@
 #include "scene/strip_builder.h"
 
 #include <algorithm>
-#include <array>
 
 #include "base/progress.h"
 #include "base/report.h"
 #include "scene/scene.h"
+#include "scene/strip_triangle.h"
 
 // A scan over the later free faces changes something only at faces that share two vertices,
 // that is an edge, with the face the run last took: all others are passed over. So a scan
@@ -14,22 +14,6 @@
 // result is the same as scanning every face, at the cost of a few edges per step.
 
 namespace {
-
-using Triangle = std::array<std::uint32_t, 3>;
-
-bool contains(const Triangle& t, std::uint32_t v) { return t[0] == v || t[1] == v || t[2] == v; }
-
-// How many of the current triangle's corners are among the face's vertices.
-int sharedCount(const Triangle& current, const Triangle& face) {
-  return contains(face, current[0]) + contains(face, current[1]) + contains(face, current[2]);
-}
-
-bool degenerate(const Triangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
-
-Triangle triangleOf(const Mesh& mesh, std::size_t f) {
-  const std::uint32_t* v = mesh.faces[f].vertexIndices;
-  return {v[0], v[1], v[2]};
-}
 
 // For each face with three different vertices its three edges; for each edge the faces on it,
 // in index order.
@@ -47,7 +31,7 @@ struct EdgeIndex {
     std::vector<Item> items;
     items.reserve(3 * n);
     for (std::size_t f = 0; f < n; ++f) {
-      const Triangle t = triangleOf(mesh, f);
+      const StripTriangle t = triangleOf(mesh, f);
       if (degenerate(t)) continue;
       for (std::uint32_t k = 0; k < 3; ++k) {
         const std::uint32_t a = t[k], b = t[(k + 1) % 3];
@@ -93,6 +77,8 @@ struct Builder {
   // The first free face after `after` that shares an edge with `face`; faceCount if none.
   std::size_t nextNeighbour(std::size_t face, std::size_t after) const;
 
+  template <typename Takes>
+  void grow(std::size_t seed, Takes takes);
   void fans();
   void growFan(std::size_t seed);
   void stripsAndSolos();
@@ -126,36 +112,44 @@ void Builder::fans() {
   }
 }
 
-void Builder::growFan(std::size_t seed) {
+// Grows the run from the seed: scans the free faces after it that share an edge with the face
+// last taken, in index order, again as long as a scan takes one. `takes`(last, face) decides.
+template <typename Takes>
+void Builder::grow(std::size_t seed, Takes takes) {
   used[seed] = 1;
   run.assign(1, seed);
   std::size_t current = seed;
-  Triangle last = triangleOf(mesh, seed);
-  std::int64_t candidates[3] = {last[0], last[1], last[2]};
-  auto anyCandidate = [&] {
-    return candidates[0] != kNoCandidate || candidates[1] != kNoCandidate ||
-           candidates[2] != kNoCandidate;
-  };
   bool added = true;
   while (added) {
     added = false;
     for (std::size_t f = nextNeighbour(current, seed); f < faceCount;
          f = nextNeighbour(current, f)) {
-      const Triangle face = triangleOf(mesh, f);
-      if (sharedCount(last, face) == 3)
-        demoError("Polygons with same vertices found!\nThis can't be happening!");
-      if (!anyCandidate()) continue;
-      // A refused face still removes candidates: the fan can then no longer grow.
-      for (std::int64_t& c : candidates)
-        if (c != kNoCandidate && !contains(face, static_cast<std::uint32_t>(c))) c = kNoCandidate;
-      if (!anyCandidate()) continue;
+      if (!takes(triangleOf(mesh, current), triangleOf(mesh, f))) continue;
       used[f] = 1;
       run.push_back(f);
       current = f;
-      last = face;
       added = true;
     }
   }
+}
+
+// A face joins while some vertex of the seed is in every face met so far.
+void Builder::growFan(std::size_t seed) {
+  const StripTriangle first = triangleOf(mesh, seed);
+  std::int64_t candidates[3] = {first[0], first[1], first[2]};
+  auto anyCandidate = [&] {
+    return candidates[0] != kNoCandidate || candidates[1] != kNoCandidate ||
+           candidates[2] != kNoCandidate;
+  };
+  grow(seed, [&](const StripTriangle& last, const StripTriangle& face) {
+    if (sharedCount(last, face) == 3)
+      demoError("Polygons with same vertices found!\nThis can't be happening!");
+    if (!anyCandidate()) return false;
+    // A refused face still removes candidates: the fan can then no longer grow.
+    for (std::int64_t& c : candidates)
+      if (c != kNoCandidate && !contains(face, static_cast<std::uint32_t>(c))) c = kNoCandidate;
+    return anyCandidate();
+  });
 }
 
 // ---- Phase 2: strips and solos -----------------------------------------------------------
@@ -170,26 +164,16 @@ void Builder::stripsAndSolos() {
 }
 
 // Every face of the chain shares exactly two vertices with the one before it; a face with the
-// same three vertices as the last one does not join.
+// same three vertices as the last one does not join, and a zero-area seed stays alone.
 void Builder::growChain(std::size_t seed) {
-  used[seed] = 1;
-  run.assign(1, seed);
-  std::size_t current = seed;
-  Triangle last = triangleOf(mesh, seed);
-  bool added = !degenerate(last);
-  while (added) {
-    added = false;
-    for (std::size_t f = nextNeighbour(current, seed); f < faceCount;
-         f = nextNeighbour(current, f)) {
-      const Triangle face = triangleOf(mesh, f);
-      if (sharedCount(last, face) != 2) continue;
-      used[f] = 1;
-      run.push_back(f);
-      current = f;
-      last = face;
-      added = true;
-    }
+  if (degenerate(triangleOf(mesh, seed))) {
+    used[seed] = 1;
+    run.assign(1, seed);
+    return;
   }
+  grow(seed, [](const StripTriangle& last, const StripTriangle& face) {
+    return sharedCount(last, face) == 2;
+  });
 }
 
 }  // namespace

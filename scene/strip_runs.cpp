@@ -1,27 +1,17 @@
 // Turning the builder's runs of faces into fans, strips and solos, with the texture-vertex index
 // of every vertex as the face that brought it gives it for that corner.
 
-#include <array>
-
 #include "base/report.h"
 #include "scene/strip_builder.h"
+#include "scene/strip_triangle.h"
 
 namespace {
 
-using Triangle = std::array<std::uint32_t, 3>;
-
-bool contains(const Triangle& t, std::uint32_t v) { return t[0] == v || t[1] == v || t[2] == v; }
-
 // The first corner (in face order) whose vertex is not in the other triangle; -1 if none.
-int cornerNotIn(const Triangle& face, const Triangle& other) {
+int cornerNotIn(const StripTriangle& face, const StripTriangle& other) {
   for (int k = 0; k < 3; ++k)
     if (!contains(other, face[k])) return k;
   return -1;
-}
-
-Triangle triangleOf(const Mesh& mesh, std::size_t f) {
-  const std::uint32_t* v = mesh.faces[f].vertexIndices;
-  return {v[0], v[1], v[2]};
 }
 
 std::uint32_t textureOf(const Mesh& mesh, std::size_t f, int corner) {
@@ -29,7 +19,8 @@ std::uint32_t textureOf(const Mesh& mesh, std::size_t f, int corner) {
 }
 
 // The corner of `face` outside the window of three vertices, or -1 unless exactly one is.
-int loneCornerOutside(const Triangle& face, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+int loneCornerOutside(const StripTriangle& face, std::uint32_t a, std::uint32_t b,
+                      std::uint32_t c) {
   int outside = 0, corner = -1;
   for (int m = 0; m < 3; ++m)
     if (face[m] != a && face[m] != b && face[m] != c) ++outside, corner = m;
@@ -40,8 +31,8 @@ int loneCornerOutside(const Triangle& face, std::uint32_t a, std::uint32_t b, st
 std::size_t appendStrip(const Mesh& mesh, const std::vector<std::size_t>& chain, std::size_t s,
                         StripData& out) {
   const std::size_t f = chain[s];
-  const Triangle f0 = triangleOf(mesh, f), f1 = triangleOf(mesh, chain[s + 1]),
-                 f2 = triangleOf(mesh, chain[s + 2]);
+  const StripTriangle f0 = triangleOf(mesh, f), f1 = triangleOf(mesh, chain[s + 1]),
+                      f2 = triangleOf(mesh, chain[s + 2]);
   const int first = cornerNotIn(f0, f1);
   const int a = first == 0 ? 1 : 0, b = first == 2 ? 1 : 2;  // the other two, in face order
   const int second = !contains(f2, f0[a]) ? a : b, third = second == a ? b : a;
@@ -68,7 +59,7 @@ std::size_t appendStrip(const Mesh& mesh, const std::vector<std::size_t>& chain,
 // The last two faces of a chain: one strip of four vertices, from the first face's corner that
 // the second lacks: (a, b, c), (b, a, c) or (c, a, b).
 void appendPair(const Mesh& mesh, std::size_t f, std::size_t g, StripData& out) {
-  const Triangle f0 = triangleOf(mesh, f), f1 = triangleOf(mesh, g);
+  const StripTriangle f0 = triangleOf(mesh, f), f1 = triangleOf(mesh, g);
   static constexpr int kOrder[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}};
   const int* o = kOrder[cornerNotIn(f0, f1)];
   const int fourth = cornerNotIn(f1, f0);
@@ -81,8 +72,8 @@ void appendPair(const Mesh& mesh, std::size_t f, std::size_t g, StripData& out) 
 
 void appendFan(const Mesh& mesh, const std::vector<std::size_t>& run, StripData& out) {
   const std::size_t k = run.size();
-  const Triangle f0 = triangleOf(mesh, run[0]), f1 = triangleOf(mesh, run[1]),
-                 f2 = triangleOf(mesh, run[2]);
+  const StripTriangle f0 = triangleOf(mesh, run[0]), f1 = triangleOf(mesh, run[1]),
+                      f2 = triangleOf(mesh, run[2]);
   // X: the seed's corner the second face lacks; of the other two (in face order) the centre is
   // the first unless the third face lacks it.
   const int x = cornerNotIn(f0, f1);
@@ -118,7 +109,7 @@ void appendChainStrips(const Mesh& mesh, const std::vector<std::size_t>& chain, 
       appendPair(mesh, chain[s], chain[s + 1], out);
       s += 2;
     } else {
-      const Triangle t = triangleOf(mesh, chain[s]);
+      const StripTriangle t = triangleOf(mesh, chain[s]);
       out.solos.insert(out.solos.end(), t.begin(), t.end());
       s += 1;
     }
