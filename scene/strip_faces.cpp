@@ -104,7 +104,8 @@ std::string stripCoverageProblem(const Mesh& mesh, const StripData& data) {
 void orientStrips(Mesh& mesh) {
   if (mesh.fans)
     for (IndexList& fan : *mesh.fans) {
-      if (fan.size() < 4) continue;
+      const std::size_t count = mesh.vertices.size();
+      if (fan.size() < 4 || fan[1] >= count || fan[2] >= count || fan[3] >= count) continue;
       const Vector& centre = mesh.vertices[fan[1]].position;
       const Vector n =
           cross(mesh.vertices[fan[2]].position - centre, mesh.vertices[fan[3]].position - centre);

@@ -13,5 +13,6 @@ std::string stripCoverageProblem(const Mesh& mesh, const StripData& data);
 
 // After the strip data is loaded or built: a fan whose first triangle faces away from its
 // centre's vertex normal (by more than a right angle) is reversed behind its centre; each strip
-// gets the culling that keeps its faces (stripCullBack). Vertex indices must be in range.
+// gets the culling that keeps its faces (stripCullBack). A fan naming a vertex the mesh lacks is
+// left as it is.
 void orientStrips(Mesh& mesh);
