@@ -1,0 +1,9 @@
+#pragma once
+// Live and peak bytes handed out by operator new in the benchmark program (bench/heap_counter.cpp).
+
+#include <cstddef>
+
+// The peak starts again from the bytes live now.
+void heapCountReset();
+std::size_t heapPeak();
+std::size_t heapLive();
