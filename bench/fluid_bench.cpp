@@ -3,7 +3,7 @@
 // that a step allocates nothing.
 #include <benchmark/benchmark.h>
 
-#include "allocation_counter.h"
+#include "bench/heap_counter.h"
 #include "scene/mesh.h"
 
 namespace {
@@ -15,13 +15,13 @@ void BM_FluidStep(benchmark::State& state) {
   water.buildArrays();
   water.push(0.5f, 0.5f, 1.0f);
   int step = 0;
-  const std::uint64_t before = allocationCount();
+  const std::size_t before = heapAllocations();
   for (auto _ : state) {
     if (++step % 64 == 0) water.push(0.3f, 0.6f, 0.5f);  // keep the surface moving
     water.animateFluid(0.02f);
     benchmark::DoNotOptimize(water.positions.data());
   }
-  state.counters["allocations"] = static_cast<double>(allocationCount() - before);
+  state.counters["allocations"] = static_cast<double>(heapAllocations() - before);
   state.counters["vertices"] = static_cast<double>(water.vertexCount);
 }
 BENCHMARK(BM_FluidStep)->Arg(50)->Arg(200);

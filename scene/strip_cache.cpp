@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "assets/atomic_file.h"
 #include "assets/data_path.h"
@@ -137,11 +138,15 @@ bool readStripCache(Scene& scene, const char* file) {
   return true;
 }
 
-// A loose file, written to a temporary file and renamed into place; a folder that cannot be
-// written keeps the built strips without a file.
+// A loose file, written to a temporary file and renamed into place. A missing data folder is
+// made first, as for the twins (an archive-only show has none); a folder that cannot be written
+// keeps the built strips without a file.
 void writeStripCache(const Scene& scene, const char* file) {
   const std::vector<std::uint8_t> bytes = encodeStripCache(scene);
-  if (atomicFileWrite(writableDataPath(file), bytes.data(), bytes.size()))
+  const std::filesystem::path path = writableDataPath(file);
+  std::error_code ignored;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+  if (atomicFileWrite(path.string(), bytes.data(), bytes.size()))
     demoLog("strip cache %s written\n", file);
   else
     demoLog("strip cache %s not written: %s\n", file, std::strerror(errno));

@@ -313,6 +313,13 @@ TEST_F(StripCacheTest, StripsAreCulledByTheWayTheyTurnAgainstTheirFaces) {
   }
 }
 
+TEST_F(StripCacheTest, AMissingDataFolderIsMadeForTheCache) {
+  std::filesystem::remove("data");
+  start();
+  EXPECT_TRUE(contains(takeLog(), "strip cache data\\SceneStrips.kvf written\n"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(kCacheFile));
+}
+
 TEST_F(StripCacheTest, AFolderThatCannotBeWrittenKeepsTheBuiltStrips) {
   std::filesystem::remove("data");
   writeFile("data", "a file where the folder should be");
