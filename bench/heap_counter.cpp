@@ -13,6 +13,7 @@ namespace {
 struct HeapCount {
   std::size_t live = 0;
   std::size_t peak = 0;
+  std::size_t allocations = 0;
 };
 
 HeapCount heap;
@@ -24,6 +25,7 @@ void* take(std::size_t size) {
   if (!block) throw std::bad_alloc();
   *reinterpret_cast<std::size_t*>(block) = size;
   heap.live += size;
+  ++heap.allocations;
   if (heap.live > heap.peak) heap.peak = heap.live;
   return block + kHeader;
 }
@@ -40,6 +42,7 @@ void give(void* pointer) {
 void heapCountReset() { heap.peak = heap.live; }
 std::size_t heapPeak() { return heap.peak; }
 std::size_t heapLive() { return heap.live; }
+std::size_t heapAllocations() { return heap.allocations; }
 
 void* operator new(std::size_t size) { return take(size); }
 void* operator new[](std::size_t size) { return take(size); }

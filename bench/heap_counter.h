@@ -7,3 +7,5 @@
 void heapCountReset();
 std::size_t heapPeak();
 std::size_t heapLive();
+// Blocks handed out since the program started: a steady step that allocates nothing leaves it.
+std::size_t heapAllocations();
