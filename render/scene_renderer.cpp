@@ -155,11 +155,16 @@ void setLights(const Scene& scene) {
 
 // Depth-writing meshes first, then additive, darkening and transparent ones, each pass in list
 // order; nothing is sorted by distance.
+// A fluid takes one step of its waves each time it is drawn here.
 void drawMeshes(Scene& scene, std::uint8_t lighting, float time, float fade) {
   if (!scene.meshes) return;
+  const auto frameTime = static_cast<float>(clockFrameTime());
   for (int pass = 0; pass < kRenderPasses; ++pass)
-    for (const auto& mesh : *scene.meshes)
-      if (!isHidden(*mesh) && mesh->renderPass == pass) drawPlaced(*mesh, lighting, time, fade);
+    for (const auto& mesh : *scene.meshes) {
+      if (isHidden(*mesh) || mesh->renderPass != pass) continue;
+      if (mesh->type == kObjectFluid) mesh->animateFluid(frameTime);
+      drawPlaced(*mesh, lighting, time, fade);
+    }
 }
 
 void drawParticleSystems(Scene& scene, const Viewer& viewer, std::uint8_t lighting, float time) {

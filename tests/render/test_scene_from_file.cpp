@@ -80,11 +80,11 @@ TEST_F(SceneFromFileTest, WhatChangesBetweenTwoTimesIsWhatTheTracksMove) {
   writeAse("tracked", aseText(trackedScene()));
   std::unique_ptr<Scene> scene = loadScene("data\\tracked");
   // What a scene constructor and the start-up do after loading: play the track's 10 frames in
-  // 2 s, no flare, the flat arrays for drawing.
+  // 2 s, no flare, the mesh preparation.
   scene->findObject("moving")->setPlayMode(2, 0);
   static_cast<Light*>(scene->findObject("Lamp"))->flareSize = 0;
   scene->computeActiveLights();
-  for (auto& mesh : *scene->meshes) mesh->buildArrays();
+  scene->prepareStrips(0);
   ASSERT_TRUE(scene->activeLights);
 
   renderScene(*scene, 0);

@@ -257,6 +257,37 @@ TEST_F(SceneRendererTest, HiddenMeshesCarryEmittersOnlyWhenThereAreParticleSyste
   expectPixel(32, 32, 0, 0, 0, 0);  // the hidden carrier itself is never drawn
 }
 
+TEST_F(SceneRendererTest, AFluidTakesOneStepEachTimeItsMeshPassDrawsIt) {
+  auto pond = [](const char* name) {
+    auto mesh = std::make_unique<Mesh>();
+    mesh->setName(name);
+    mesh->convertToFluid(10, 10);
+    mesh->buildArrays();
+    mesh->push(0.5f, 0.5f, 0.01f);
+    return mesh;
+  };
+  const std::unique_ptr<Mesh> reference = pond("reference");
+  const std::vector<float> start = reference->heights;
+  Scene scene;
+  lookAtOrigin(scene);
+  Mesh& drawn = addMesh(scene, pond("drawn"));
+  addMesh(scene, pond("hidden")).flags = kFlagHidden;
+  addMesh(scene, pond("never")).renderPass = 5;
+  auto* beam = new VolLight(4);  // its depth pass draws the fluid too, without a step
+  beam->direction = Vector(0, 0, -1);
+  beam->range = 100;
+  addLight(scene, beam);
+  for (int frame = 0; frame < 2; ++frame) {
+    renderScene(scene, 0);
+    reference->animateFluid(0.01f);
+    EXPECT_EQ(drawn.heights, reference->heights) << frame;
+    EXPECT_EQ(drawn.positions, reference->positions) << frame;
+  }
+  EXPECT_NE(reference->heights, start);
+  EXPECT_EQ((*scene.meshes)[1]->heights, start);
+  EXPECT_EQ((*scene.meshes)[2]->heights, start);
+}
+
 // ---- sky box ------------------------------------------------------------------------------------
 
 namespace {

@@ -85,6 +85,12 @@ TEST_F(SteadyFrameTest, ASteadyFrameMakesNoHeapAllocation) {
   carrier.flags = kFlagHidden;
   carrier.addAnimation(movingTrack());
 
+  auto pond = std::make_unique<Mesh>();
+  pond->convertToFluid(20, 20);
+  pond->buildArrays();
+  pond->push(0.5f, 0.5f, 0.01f);
+  addMesh(scene, std::move(pond)).renderPass = 1;
+
   Light& lamp = addLight(scene, new Light);
   lamp.active = 1;
   lamp.glow = 1;
