@@ -3,9 +3,11 @@
 // box, and two particle systems of 500 particles each (small meshes, and flares). One iteration
 // is one frame: renderScene, then glFinish, with the demo clock stepped by 1/60 s.
 //
-// Counters: fps (frames per wall-clock second) and main_ms, the main thread's CPU time per frame
-// (the engine plus the driver's work on that thread; Mesa's rasterizer threads come on top).
-// bench/engine_time splits main_ms into the engine's own time and the driver's with perf.
+// Counters: fps (frames per wall-clock second); main_ms, the main thread's CPU time per frame
+// (the engine plus the driver's work on that thread; Mesa's rasterizer threads come on top);
+// allocations, the blocks operator new handed out in all the timed frames (0: a steady frame
+// allocates nothing). bench/engine_time splits main_ms into the engine's own time and the
+// driver's with perf.
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,6 +24,8 @@
 #include "assets/pak.h"
 #include "base/report.h"
 #include "base/window_size.h"
+#include "bench/grid_mesh.h"
+#include "bench/heap_counter.h"
 #include "platform/timer.h"
 #include "render/particle_system.h"
 #include "render/scene_renderer.h"
@@ -50,12 +54,13 @@ void save(const std::filesystem::path& path, const std::string& bytes) {
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A gently curved grid of kColumns x kRows cells, `size` across, about `centre`, facing +z.
+// A gently curved grid of kColumns x kRows cells, `size` across, about `centre`, facing +z:
+// rows run downwards, so the grid's faces turn counter-clockwise towards the viewer.
 std::unique_ptr<Mesh> gridMesh(const Vector& centre, float size, int texture) {
   auto mesh = std::make_unique<Mesh>();
   for (int j = 0; j <= kRows; ++j)
     for (int i = 0; i <= kColumns; ++i) {
-      const float u = static_cast<float>(i) / kColumns, v = static_cast<float>(j) / kRows;
+      const float u = static_cast<float>(i) / kColumns, v = 1.0f - static_cast<float>(j) / kRows;
       Vertex vertex;
       vertex.position = centre + Vector((u - 0.5f) * size, (v - 0.5f) * size,
                                         -size * 0.2f * ((u - 0.5f) * (u - 0.5f) + v * v));
@@ -63,15 +68,7 @@ std::unique_ptr<Mesh> gridMesh(const Vector& centre, float size, int texture) {
       vertex.v = v;
       mesh->vertices.push_back(vertex);
     }
-  for (int j = 0; j < kRows; ++j)
-    for (int i = 0; i < kColumns; ++i) {
-      const std::uint32_t a = j * (kColumns + 1) + i, b = a + 1, c = a + kColumns + 1, d = c + 1;
-      Face f1, f2;
-      f1.vertexIndices[0] = a, f1.vertexIndices[1] = b, f1.vertexIndices[2] = d;
-      f2.vertexIndices[0] = a, f2.vertexIndices[1] = d, f2.vertexIndices[2] = c;
-      mesh->faces.push_back(f1);
-      mesh->faces.push_back(f2);
-    }
+  addGridFaces(*mesh, kColumns, kRows);
   mesh->position = centre;
   mesh->computeNormals(1);  // towards the viewer, in front of the counter-clockwise faces
   mesh->buildArrays();
@@ -246,8 +243,10 @@ void BM_RenderScene(benchmark::State& state) {
   setTimeSource(benchNow);
   warmUpFrames(scene);
   const double cpuStart = threadSeconds();
+  const std::size_t allocationsBefore = heapAllocations();
   for (auto _ : state) renderFrame(scene);
   const double frames = static_cast<double>(state.iterations());
+  state.counters["allocations"] = static_cast<double>(heapAllocations() - allocationsBefore);
   state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
   state.counters["main_ms"] = (threadSeconds() - cpuStart) * 1000.0 / frames;
   state.counters["particles"] = static_cast<double>((*scene.particleSystems)[0]->liveCount +
