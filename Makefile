@@ -18,7 +18,7 @@ test: build
 	@scripts/run-tests $(BUILD) $(JOBS)
 
 bench: build
-	@$(BUILD)/bench/zunbench
+	@scripts/with-display $(BUILD)/bench/zunbench
 
 clean:
 	rm -rf $(BUILD)
