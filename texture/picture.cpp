@@ -1,5 +1,6 @@
 #include "texture/picture.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -51,13 +52,10 @@ void applyMask(Picture& picture, const Picture& mask) {
 void reverseRows(Picture& picture) {
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
   if (picture.pixels.size() < rowBytes * picture.height) return;
-  std::vector<std::uint8_t> row(rowBytes);
   for (std::uint32_t i = 0; i < picture.height / 2; ++i) {
     std::uint8_t* a = &picture.pixels[i * rowBytes];
     std::uint8_t* b = &picture.pixels[(picture.height - 1 - i) * rowBytes];
-    std::memcpy(row.data(), a, rowBytes);
-    std::memcpy(a, b, rowBytes);
-    std::memcpy(b, row.data(), rowBytes);
+    std::swap_ranges(a, a + rowBytes, b);  // in place: no row buffer to allocate
   }
 }
 

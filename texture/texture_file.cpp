@@ -77,10 +77,10 @@ void loadTextureFile(const char* name, Picture& picture, TextureFileLoad& load) 
   if (load.format == TextureFormat::jpeg) reverseRows(picture);
 }
 
-void loadFrameFile(const char* file, bool allocate, Picture& picture, TextureFileLoad& load) {
+void loadFrameFile(const char* file, bool allocate, Picture& picture, TextureFileLoad& load,
+                   std::vector<std::uint8_t>& bytes) {
   std::snprintf(load.file, sizeof load.file, "%s", file);
   load.format = TextureFormat::jpeg;
-  std::vector<std::uint8_t> bytes;
   load.found = pakReadWholeFile(file, bytes);
   if (!load.found) return setFatal(load, pictureMessage("Texture %s not found", file));
   PictureRequest request;
