@@ -10,6 +10,7 @@
 #include "assets/sound.h"
 #include "base/quit_flag.h"
 #include "base/window_size.h"
+#include "shell/frame_report.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "texture/texture.h"
@@ -42,6 +43,7 @@ void startMainLoop(FrameCallback frame) {
 }
 
 void shutDown() {
+  writeFrameReport();
   soundStop();
   pakExit();
   loop.dispatcher.reset();  // logs and destroys scenes, parts, calls and parameters
@@ -52,6 +54,7 @@ void shutDown() {
 
 void runFrame() {
   auto& s = loop;
+  frameReportFrameStarts();  // ends the previous frame's time
   if (quitFlag() > 0) shutDown();
   clockUpdate();
   const float t = clockTime();

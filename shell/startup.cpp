@@ -11,6 +11,7 @@
 #include "platform/message_box.h"
 #include "scenes/scene_catalog.h"
 #include "shell/frame_loop.h"
+#include "shell/frame_report.h"
 #include "shell/setup_choices.h"
 #include "shell/setup_dialog.h"
 #include "shell/splash.h"
@@ -66,16 +67,7 @@ void runSetup(const Options& options) {
 
 SetupChoices& setupChoices() { return choices; }
 
-void runDemo(const Options& options) {
-  setReportBox(showReportBox);
-  setBatchMode(options.batch);
-  setFrameLimit(options.frames);
-  enterDataRoot(options);
-  runSetup(options);
-  pakInit("zun.pak");
-  const DisplayMode& mode = choices.mode;
-  openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
-  openSplash();
+void loadShow() {
   setDispatcher(new PartDispatcher);
   PartDispatcher& parts = *dispatcher();
   setProgressTotal(kLoadingSteps);
@@ -87,6 +79,20 @@ void runDemo(const Options& options) {
   loadLightTextures();
   preloadTextures("used_textures.log");
   parts.runPartsBeforeStart();
+  if (showStats()) startFrameReport(parts);
+}
+
+void runDemo(const Options& options) {
+  setReportBox(showReportBox);
+  setBatchMode(options.batch);
+  setFrameLimit(options.frames);
+  enterDataRoot(options);
+  runSetup(options);
+  pakInit("zun.pak");
+  const DisplayMode& mode = choices.mode;
+  openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
+  openSplash();
+  loadShow();
   closeSplash();
   soundStart();
   startMainLoop(runFrame);
