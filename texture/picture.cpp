@@ -52,10 +52,16 @@ void applyMask(Picture& picture, const Picture& mask) {
 void reverseRows(Picture& picture) {
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
   if (picture.pixels.size() < rowBytes * picture.height) return;
+  std::uint8_t chunk[1024];  // rows are swapped through the stack, a piece at a time
   for (std::uint32_t i = 0; i < picture.height / 2; ++i) {
     std::uint8_t* a = &picture.pixels[i * rowBytes];
     std::uint8_t* b = &picture.pixels[(picture.height - 1 - i) * rowBytes];
-    std::swap_ranges(a, a + rowBytes, b);  // in place: no row buffer to allocate
+    for (std::size_t at = 0; at < rowBytes; at += sizeof chunk) {
+      const std::size_t n = std::min(sizeof chunk, rowBytes - at);
+      std::memcpy(chunk, a + at, n);
+      std::memcpy(a + at, b + at, n);
+      std::memcpy(b + at, chunk, n);
+    }
   }
 }
 
