@@ -44,7 +44,12 @@ struct FrameReportState {
   std::uint64_t totalMicroseconds = 0;
   std::uint64_t outsideMicroseconds = 0;  // of frame times, what no part's functions took
   std::uint32_t worst = 0;
+  // One tally for every part of the project, and for every part of each reading of it again
+  // (the developer keys' F5): those follow, from `projectBase` for the one read last.
   std::vector<PartTally> parts;
+  std::size_t projectBase = 0;
+  std::vector<std::uint64_t> readAgainAfter;  // the frames begun before each later reading
+  std::vector<std::size_t> partsBefore;       // and the tallies that came before it
   std::vector<FrameRun> runs;  // closed runs; capacity fixed at start
   std::int64_t frameStart = 0;
   bool frameOpen = false;
@@ -95,9 +100,11 @@ void noteRun(int part, std::uint64_t frame) {
   tally.openRun = FrameRun{part, f, f};
 }
 
-void observePart(int part, bool starting) {
+void observePart(int projectPart, bool starting) {
   auto& s = frameReport;
-  if (!s.frameOpen || part < 0 || static_cast<std::size_t>(part) >= s.parts.size()) return;
+  const std::size_t index = s.projectBase + static_cast<std::size_t>(projectPart);
+  if (!s.frameOpen || projectPart < 0 || index >= s.parts.size()) return;
+  const int part = static_cast<int>(index);
   const std::int64_t t = now();
   if (starting) {
     s.partStart = t;
@@ -210,6 +217,17 @@ void startFrameReport(PartDispatcher& parts, std::size_t capacity) {
   parts.observer = observePart;
 }
 
+void frameReportProjectReadAgain(const PartDispatcher& parts) {
+  auto& s = frameReport;
+  if (!s.started) return;
+  s.readAgainAfter.push_back(s.frames + (s.frameOpen ? 1 : 0));
+  s.partsBefore.push_back(s.parts.size());
+  s.projectBase = s.parts.size();
+  s.parts.resize(s.projectBase + parts.parts.size());
+  for (std::size_t i = 0; i < parts.parts.size(); ++i)
+    s.parts[s.projectBase + i].name = parts.parts[i]->name;
+}
+
 bool frameReportStarted() { return frameReport.started; }
 
 void frameReportFrameStarts() {
@@ -241,7 +259,13 @@ std::string frameReportText() {
                "inside its functions");
   text += line("%8s %8s %8s %8s %8s %8s %10s  %s", "frames", "median", "p95", "p99", "worst",
                "fps", "own", "part");
-  for (std::size_t i = 0; i < s.parts.size(); ++i) text += partLine(static_cast<int>(i));
+  std::size_t reading = 0;
+  for (std::size_t i = 0; i < s.parts.size(); ++i) {
+    if (reading < s.partsBefore.size() && i == s.partsBefore[reading])
+      text += line("(the project read again after frame %llu: its parts)",
+                   static_cast<unsigned long long>(s.readAgainAfter[reading++]));
+    text += partLine(static_cast<int>(i));
+  }
   text += line("%8s %8s %8s %8s %8s %8s %10.3f  %s", "", "", "", "", "", "",
                ms(s.outsideMicroseconds), "(outside the parts: clock, overlay, buffer swap)");
   return text;

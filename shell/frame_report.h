@@ -26,6 +26,10 @@ constexpr std::size_t kReportMaxFrames = std::size_t{1} << 23;  // 32 MiB of tim
 void startFrameReport(PartDispatcher& parts, std::size_t capacity = 0);
 bool frameReportStarted();
 
+// The project was read again (its parts replaced, the time kept): its parts get rows of their
+// own after the earlier ones. Allocates; nothing before startFrameReport.
+void frameReportProjectReadAgain(const PartDispatcher& parts);
+
 // At the very start of every frame callback: the previous frame ends here. Nothing until
 // startFrameReport.
 void frameReportFrameStarts();

@@ -43,6 +43,7 @@ struct Row {
 struct ParsedReport {
   Summary summary;
   std::vector<Row> rows;
+  std::vector<std::string> readAgainLines;
   double outsideMs = -1;
 };
 
@@ -62,6 +63,8 @@ ParsedReport parse(const std::string& text) {
     if (line.find("(outside the parts") != std::string::npos) {
       std::sscanf(line.c_str(), "%lf", &r.outsideMs);
       inTable = false;
+    } else if (inTable && line.find("(the project read again") != std::string::npos) {
+      r.readAgainLines.push_back(line);
     } else if (inTable) {
       Row row;
       int end = 0;
@@ -219,6 +222,34 @@ TEST_F(FrameReportTest, APartMetAgainKeepsAllItsFrames) {
   EXPECT_DOUBLE_EQ(window.ownMs, windowFrames * 0.002);
   EXPECT_EQ(rowOf(r, "whole").frames, 20000);
   EXPECT_DOUBLE_EQ(r.summary.median, 1.0);
+  expectAddsUp(r);
+}
+
+// The developer keys' F5 reads the project again: the parts it brings get rows of their own
+// after the earlier ones, and everything still adds up.
+TEST_F(FrameReportTest, AProjectReadAgainAddsItsPartsAfterTheEarlierOnes) {
+  addPart("whole", 0, 100, 100);
+  startFrameReport(d);
+  for (int k = 0; k < 10; ++k) frame(static_cast<float>(k), 1000);
+  d.parts.clear();  // what reading the project again does to the dispatcher
+  addPart("whole", 0, 100, 200);
+  addPart("new", 0, 100, 300);
+  frameReportProjectReadAgain(d);
+  for (int k = 10; k < 30; ++k) frame(static_cast<float>(k), 2000);
+  frameReportFrameStarts();
+  const ParsedReport r = parse(frameReportText());
+  EXPECT_EQ(r.summary.frames, 30);
+  ASSERT_EQ(r.rows.size(), 3u);
+  EXPECT_EQ(r.rows[0].part, "whole");
+  EXPECT_EQ(r.rows[0].frames, 10);
+  EXPECT_DOUBLE_EQ(r.rows[0].ownMs, 1.0);
+  EXPECT_EQ(r.rows[1].part, "whole");
+  EXPECT_EQ(r.rows[1].frames, 20);
+  EXPECT_DOUBLE_EQ(r.rows[1].median, 2.0);
+  EXPECT_DOUBLE_EQ(r.rows[1].ownMs, 4.0);
+  EXPECT_EQ(r.rows[2].frames, 20);
+  ASSERT_EQ(r.readAgainLines.size(), 1u);
+  EXPECT_NE(r.readAgainLines[0].find("after frame 10"), std::string::npos);
   expectAddsUp(r);
 }
 
