@@ -24,7 +24,7 @@ enum class Want { folder, file };
 
 constexpr std::size_t kPathSize = PATH_MAX;
 
-// ---- one component at a time ---------------------------------------------------------------------
+// ---- one component at a time ---------------------------------------------------------------
 
 bool isA(const char* path, Want want) {
   struct stat facts {};
@@ -179,7 +179,7 @@ bool searchDataPath(const char* name, PathBuilder& path, FolderStamps* stamps = 
   });
 }
 
-// ---- remembered searches -------------------------------------------------------------------------
+// ---- remembered searches -------------------------------------------------------------------
 
 constexpr int kRememberedSearches = 256;
 

@@ -1,8 +1,10 @@
 #pragma once
 // Fixed-size text fields: every copy into one goes through copyName, which cuts and terminates.
+// And formatted text for messages.
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 template <std::size_t N>
 void copyName(char (&dst)[N], const char* src) {
@@ -31,3 +33,6 @@ inline bool equalsIgnoringCase(const char* a, const char* b, std::size_t n) {
     if (lowerAsciiLetter(a[i]) != lowerAsciiLetter(b[i])) return false;
   return true;
 }
+
+// printf-style text, cut at 511 characters as the program's messages are.
+std::string formattedText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -76,9 +76,10 @@ void drawBitmapWave(Scene*, float t, void** p) {
   // precision as designed, so the picture is the same to the bit.
   float rowShift[kWaveCells + 1], columnShift[kWaveCells + 1];
   for (int k = 0; k <= kWaveCells; ++k) {
-    rowShift[k] = static_cast<float>(std::sin(static_cast<double>(k * kWaveStep + t * speed))) * amplitude;
-    columnShift[k] =
-        static_cast<float>(std::cos(static_cast<double>(k * kWaveStep + t * speed * 0.77f))) * amplitude;
+    const double rowAngle = k * kWaveStep + t * speed;
+    const double columnAngle = k * kWaveStep + t * speed * 0.77f;
+    rowShift[k] = static_cast<float>(std::sin(rowAngle)) * amplitude;
+    columnShift[k] = static_cast<float>(std::cos(columnAngle)) * amplitude;
   }
   WavePoint grid[kWaveCells + 1][kWaveCells + 1];
   for (int j = 0; j <= kWaveCells; ++j)

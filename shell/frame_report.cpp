@@ -1,7 +1,6 @@
 #include "shell/frame_report.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "base/report.h"
+#include "base/text.h"
 #include "shell/frame_times.h"
 #include "timeline/part_dispatcher.h"
 
@@ -149,16 +149,6 @@ void endFrame(std::uint32_t us) {
 
 // ---- the report ------------------------------------------------------------------------------
 
-std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string line(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return std::string(text) + "\n";
-}
-
 double ms(std::uint64_t us) { return static_cast<double>(us) / 1000.0; }
 
 double rate(std::uint64_t frames, std::uint64_t us) {
@@ -175,7 +165,8 @@ std::vector<std::uint32_t> partTimes(int part) {
   auto& s = frameReport;
   std::vector<std::uint32_t> times;
   auto take = [&](const FrameRun& run) {
-    for (std::uint32_t f = run.first; f <= run.last && f < s.frames; ++f) times.push_back(s.times[f]);
+    for (std::uint32_t f = run.first; f <= run.last && f < s.frames; ++f)
+      times.push_back(s.times[f]);
   };
   for (const FrameRun& run : s.runs)
     if (run.part == part) take(run);
@@ -186,14 +177,15 @@ std::vector<std::uint32_t> partTimes(int part) {
 
 std::string partLine(int part) {
   const PartTally& tally = frameReport.parts[static_cast<std::size_t>(part)];
+  const double own = ms(tally.ownMicroseconds);
   if (tally.frames == 0)
-    return line("%8u %8s %8s %8s %8s %8s %10.3f  %s", 0u, "-", "-", "-", "-", "-",
-                ms(tally.ownMicroseconds), tally.name.c_str());
+    return formattedText("%8u %8s %8s %8s %8s %8s %10.3f  %s\n", 0u, "-", "-", "-", "-", "-", own,
+                         tally.name.c_str());
   std::vector<std::uint32_t> times = partTimes(part);
   const FrameTimeSummary t = summarise(times, tally.beyond, tally.worst);
-  return line("%8u %8.3f %8.3f %8.3f %8.3f %8.2f %10.3f  %s", tally.frames, ms(t.median),
-              ms(t.p95), ms(t.p99), ms(t.worst), rate(tally.frames, tally.frameMicroseconds),
-              ms(tally.ownMicroseconds), tally.name.c_str());
+  return formattedText("%8u %8.3f %8.3f %8.3f %8.3f %8.2f %10.3f  %s\n", tally.frames,
+                       ms(t.median), ms(t.p95), ms(t.p99), ms(t.worst),
+                       rate(tally.frames, tally.frameMicroseconds), own, tally.name.c_str());
 }
 
 }  // namespace
@@ -246,28 +238,29 @@ std::string frameReportText() {
   std::vector<std::uint32_t> times = bufferedTimes();
   const FrameTimeSummary all = summarise(times, s.beyond, s.worst);
   std::string text;
-  text += line("frame-time report: %llu frames in %.3f ms, %.2f fps",
-               static_cast<unsigned long long>(s.frames), ms(s.totalMicroseconds),
-               rate(s.frames, s.totalMicroseconds));
-  text += line("frame time: median %.3f ms, p95 %.3f ms, p99 %.3f ms, worst %.3f ms",
-               ms(all.median), ms(all.p95), ms(all.p99), ms(all.worst));
+  text += formattedText("frame-time report: %llu frames in %.3f ms, %.2f fps\n",
+                        static_cast<unsigned long long>(s.frames), ms(s.totalMicroseconds),
+                        rate(s.frames, s.totalMicroseconds));
+  text += formattedText("frame time: median %.3f ms, p95 %.3f ms, p99 %.3f ms, worst %.3f ms\n",
+                        ms(all.median), ms(all.p95), ms(all.p99), ms(all.worst));
   if (all.binned)
-    text += line("(the buffer held %zu of the frames: percentiles are taken from bins at most "
-                 "0.8 %% wide)",
-                 s.times.size());
-  text += line("per part: the frames it ran in, their times (ms) and rate, and the time (ms) "
-               "inside its functions");
-  text += line("%8s %8s %8s %8s %8s %8s %10s  %s", "frames", "median", "p95", "p99", "worst",
-               "fps", "own", "part");
+    text += formattedText("(the buffer held %zu of the frames: percentiles are taken from bins "
+                          "at most 0.8 %% wide)\n",
+                          s.times.size());
+  text += "per part: the frames it ran in, their times (ms) and rate, and the time (ms) inside "
+          "its functions\n";
+  text += formattedText("%8s %8s %8s %8s %8s %8s %10s  %s\n", "frames", "median", "p95", "p99",
+                        "worst", "fps", "own", "part");
   std::size_t reading = 0;
   for (std::size_t i = 0; i < s.parts.size(); ++i) {
     if (reading < s.partsBefore.size() && i == s.partsBefore[reading])
-      text += line("(the project read again after frame %llu: its parts)",
-                   static_cast<unsigned long long>(s.readAgainAfter[reading++]));
+      text += formattedText("(the project read again after frame %llu: its parts)\n",
+                            static_cast<unsigned long long>(s.readAgainAfter[reading++]));
     text += partLine(static_cast<int>(i));
   }
-  text += line("%8s %8s %8s %8s %8s %8s %10.3f  %s", "", "", "", "", "", "",
-               ms(s.outsideMicroseconds), "(outside the parts: clock, overlay, buffer swap)");
+  text += formattedText("%8s %8s %8s %8s %8s %8s %10.3f  %s\n", "", "", "", "", "", "",
+                        ms(s.outsideMicroseconds),
+                        "(outside the parts: clock, overlay, buffer swap)");
   return text;
 }
 

@@ -1,7 +1,6 @@
 #include "texture/picture.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -25,17 +24,17 @@ PictureStep checkPictureSize(PictureStep step, const PictureRequest& r) {
   const auto height = static_cast<std::uint32_t>(step.facts.height);
   if (r.role == PictureRole::texture && (!passesSizeRule(width) || !passesSizeRule(height))) {
     step.status = PictureStatus::wrongSize;
-    step.message = pictureMessage("texture %s isn't of correct size (%dx%d)", r.file,
+    step.message = formattedText("texture %s isn't of correct size (%dx%d)", r.file,
                                   step.facts.width, step.facts.height);
     return step;
   }
   if (r.role == PictureRole::mask && (width != r.needWidth || height != r.needHeight))
     return failedStep(
-        step, pictureMessage("Mask file %s has wrong size %dx%d\nNeeds %dx%d", r.maskFile,
+        step, formattedText("Mask file %s has wrong size %dx%d\nNeeds %dx%d", r.maskFile,
                              step.facts.width, step.facts.height, static_cast<int>(r.needWidth),
                              static_cast<int>(r.needHeight)));
   if (width > kMaxPictureSide || height > kMaxPictureSide)
-    return failedStep(step, pictureMessage("texture %s is too large (%ux%u, at most %u a side)",
+    return failedStep(step, formattedText("texture %s is too large (%ux%u, at most %u a side)",
                                            fileRead(r), width, height, kMaxPictureSide));
   return step;
 }
@@ -63,13 +62,4 @@ void reverseRows(Picture& picture) {
       std::memcpy(b + at, chunk, n);
     }
   }
-}
-
-std::string pictureMessage(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
 }

@@ -293,7 +293,8 @@ TEST_F(FrameReportTest, ThePlayerPrintsTheReportAtTheEndOfTheShowAndLogsIt) {
   ASSERT_NE(player, nullptr);
   std::string out;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, player)) > 0;) out.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, player)) > 0;)
+    out.append(buffer, n);
   const int status = pclose(player);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile("stderr.txt");
 

@@ -66,7 +66,8 @@ TEST_F(SteadyFrameTest, EveryFrameOfTheBundledShowThatLoadsNothingAllocatesNothi
   const PartDispatcher& parts = *dispatcher();
   clockStart();
   constexpr std::uint32_t kFrameMs = 40;  // 25 frames a second of show time
-  const auto lastMs = static_cast<std::uint32_t>((parts.totalTime - parts.startTime) * 1000) - kFrameMs;
+  const auto lastMs =
+      static_cast<std::uint32_t>((parts.totalTime - parts.startTime) * 1000) - kFrameMs;
   int steadyFrames = 0, loadingFrames = 0;
   for (testMilliseconds = 0; testMilliseconds < lastMs; testMilliseconds += kFrameMs) {
     const int texturesBefore = textureCount();
@@ -83,8 +84,8 @@ TEST_F(SteadyFrameTest, EveryFrameOfTheBundledShowThatLoadsNothingAllocatesNothi
   }
   EXPECT_GT(steadyFrames, 1000);
   EXPECT_LT(loadingFrames, 10);
-  EXPECT_NE(frameReportText().find("frame-time report: " + std::to_string(steadyFrames + loadingFrames - 1)),
-            std::string::npos);
+  const std::string framesSoFar = std::to_string(steadyFrames + loadingFrames - 1);
+  EXPECT_EQ(frameReportText().rfind("frame-time report: " + framesSoFar + " frames", 0), 0u);
 }
 
 // The picture a JPEG file holds, decoded afresh, bottom row first.
