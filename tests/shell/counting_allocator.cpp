@@ -103,7 +103,7 @@ int collectRanges(dl_phdr_info* info, std::size_t, void*) {
 
 // From the frame that called the allocator outwards: runtime frames are looked through, the
 // first other frame tells whose allocation it is. A stack that never leaves the runtime within
-// kDepth frames counts as ours, so nothing is waved through unseen.
+// kDepth frames counts as ours.
 void noteAllocation(void* caller) {
   auto& s = counter;
   if (!s.counting.load(std::memory_order_relaxed) || insideCounter) return;
@@ -115,11 +115,7 @@ void noteAllocation(void* caller) {
   const int n = backtrace(frames, kDepth);
   int first = 0;
   while (first < n && frames[first] != caller) ++first;
-  if (first == n) {  // the walk missed the caller: judge by the caller alone
-    frames[0] = caller;
-    first = 0;
-  }
-  bool ours = true;
+  bool ours = true;  // also when the walk missed the caller: nothing unseen is waved through
   for (int i = first; i < n; ++i) {
     const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
     if (inAny(s.runtime, s.runtimeRanges, address)) continue;
