@@ -366,6 +366,7 @@ TEST_F(SceneRendererTest, ASecondSceneStartsFromAClearedDepthBufferAndDrawsOverT
   addMesh(first, square("near", -8, -8, 8, 8, 5, {1, 0, 0}));
   addMesh(second, square("far", -3, -3, 3, 3, -5, {0, 1, 0}));
   renderScene(first, 0);
+  glDepthMask(GL_FALSE);  // as a flare drawn between the scenes leaves it: the clear still clears
   renderScene(second, 0);
   expectPixel(32, 32, 0, 255, 0);  // behind the first scene's square, drawn all the same
   expectPixel(32, 60, 255, 0, 0);  // the first scene's colour where the second draws nothing
