@@ -16,6 +16,7 @@
 #include "shell/setup_dialog.h"
 #include "shell/show_position.h"
 #include "shell/splash.h"
+#include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "texture/texture.h"
 #include "timeline/part_dispatcher.h"
@@ -94,6 +95,7 @@ void loadShow(std::optional<float> start) {
 
 void runDemo(const Options& options) {
   setReportBox(showReportBox);
+  installStatsText();
   setBatchMode(options.batch);
   setFrameLimit(options.frames);
   enableDevKeys(options.dev);
