@@ -4,6 +4,7 @@
 // so every machine computes the same pixels (no library sine or exponent here).
 
 #include <cstdint>
+#include <functional>
 
 #include "content/image.h"
 
@@ -16,6 +17,17 @@ float valueNoise(float x, float y, int period, std::uint32_t seed);
 // Sum of `octaves` noise layers, each twice as fine and half as strong; 0 to 1, tileable when
 // x and y span `period` cells of the coarsest layer.
 float fractalNoise(float x, float y, int period, int octaves, std::uint32_t seed);
+
+// Fractal noise that tiles over the unit square, `cells` lattice cells across; 0 to 1.
+float tiledNoise(float u, float v, int cells, int octaves, std::uint32_t seed);
+// 1 where a noise value crosses its middle, falling to 0 at `width` from it: veins, cracks.
+float noiseRidge(float n, float width);
+
+// Smooth value noise in space, 0 to 1, for pictures made from directions (sky boxes), which
+// have no seams to tile over.
+float valueNoise3(float x, float y, float z, std::uint32_t seed);
+// Sum of `octaves` layers of valueNoise3, each twice as fine and half as strong; 0 to 1.
+float fractalNoise3(float x, float y, float z, int octaves, std::uint32_t seed);
 
 // Radial fall-off: 1 at the centre, 0 at radius 1 and beyond, smooth at both ends.
 float glowFalloff(float distance);
@@ -37,3 +49,8 @@ struct Ramp {
 // the same on every machine.
 float sinTurns(float turns);
 float cosTurns(float turns);
+
+// A picture from a shader of texture coordinates (u, v) at the texel centres, v = 0 at the
+// picture's bottom row, as meshes and the player's textures count it.
+using TexelShader = std::function<Colour(float u, float v)>;
+Image paintImage(int width, int height, const TexelShader& shader);

@@ -13,6 +13,9 @@
 #include "content/font_raw.h"
 #include "content/music.h"
 #include "content/project.h"
+#include "content/scene_alien.h"
+#include "content/scene_fetus.h"
+#include "content/scene_hell.h"
 #include "content/show_files.h"
 #include "content/show_scenes.h"
 #include "content/show_textures.h"
@@ -87,6 +90,9 @@ int main(int argc, char** argv) {
   addPictureTextures(show);
   addSceneFlares(show);
   addSceneFiles(show);
+  addFetusScene(show);
+  addAlienScene(show);
+  addHellScene(show);
   show.add("data\\font.raw", makeRawFont());
   show.add("used_textures.log", preloadList(show));
   show.add("test.kvp", buildProject(options.content + "/show.json", options.out));

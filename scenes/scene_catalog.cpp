@@ -3,6 +3,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "scenes/scene_alien.h"
+#include "scenes/scene_fetus.h"
+#include "scenes/scene_hell.h"
 #include "scenes/scene_helper.h"
 
 namespace {
@@ -10,6 +13,9 @@ namespace {
 const SceneTable* const kSceneTables[] = {
     // One line per scene, in construction order: &kSceneFooTable,
     &kSceneHelperTable,
+    &kSceneFetusTable,
+    &kSceneAlienTable,
+    &kSceneHellTable,
     nullptr,
 };
 static_assert(std::size(kSceneTables) == kSceneCount + 1, "kSceneCount counts the list");
