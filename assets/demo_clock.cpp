@@ -21,6 +21,7 @@ struct ClockState {
   std::uint32_t lastPosition = 0;
   std::uint32_t lastDelta = 0;  // advance accepted or rejected last time
   std::uint32_t goodDelta = 0;  // last accepted advance
+  bool held = false;            // paused: the time stands still
 };
 
 ClockState demoClock;
@@ -44,11 +45,25 @@ std::uint32_t filteredPosition(ClockState& s, std::uint32_t p) {
   return p;
 }
 
-float musicTime(ClockState& s) {
-  const std::uint32_t p = filteredPosition(s, musicPosition());
+float timeAtPosition(std::uint32_t p) {
   const std::uint32_t length = musicLength();
   if (length == 0) return 0.0f;  // an empty stream has no time to follow
   return static_cast<float>(static_cast<double>(p) / length * songLength());
+}
+
+float timerTime(const ClockState& s) {
+  return static_cast<float>(systemSeconds() - s.timerOrigin + s.startOffset);
+}
+
+// Time and its source agree again at `seconds` (music mode: where the music now is).
+void settleAt(ClockState& s, float seconds) {
+  if (musicPlays()) {
+    s.lastPosition = musicPosition();
+    s.currentTime = timeAtPosition(s.lastPosition);
+  } else {
+    s.currentTime = seconds;
+    s.timerOrigin = static_cast<float>(systemSeconds() - (seconds - s.startOffset));
+  }
 }
 
 }  // namespace
@@ -63,18 +78,30 @@ void clockStart() {
 void clockUpdate() {
   auto& s = demoClock;
   s.previousTime = s.currentTime;
-  if (musicPlays()) {
-    // The stream position already includes soundStart's seek: no start offset here.
-    s.currentTime = musicTime(s);
-  } else {
-    s.currentTime = static_cast<float>(systemSeconds() - s.timerOrigin + s.startOffset);
-  }
+  // The stream position already includes soundStart's seek: no start offset in music mode.
+  if (!s.held)
+    s.currentTime =
+        musicPlays() ? timeAtPosition(filteredPosition(s, musicPosition())) : timerTime(s);
   if (s.firstUpdate) {
     s.previousTime = s.currentTime - kFirstFrameTime;
     s.firstUpdate = false;
   }
 }
 
+void clockHold(bool hold) {
+  auto& s = demoClock;
+  if (hold == s.held) return;
+  s.held = hold;
+  settleAt(s, hold && !musicPlays() ? timerTime(s) : s.currentTime);
+}
+
+void clockJumpTo(float seconds) {
+  auto& s = demoClock;
+  settleAt(s, seconds);
+  s.firstUpdate = true;
+}
+
+bool clockHeld() { return demoClock.held; }
 float clockTime() { return demoClock.currentTime; }
 double clockFrameTime() { return demoClock.currentTime - demoClock.previousTime; }
 void clockReset() { demoClock = ClockState{}; }

@@ -9,4 +9,11 @@ void clockUpdate();    // once at the beginning of every frame
 float clockTime();     // demo time of the current frame
 double clockFrameTime();  // what the last update advanced; 0.01 for the first frame
 
+// Developer controls, together with the music's (soundPause, soundSeek). A held clock stands
+// still (frame time 0) until released. A jump goes to `seconds`, in music mode to where the
+// music now is; the update after it reports 0.01 s, as a first frame does.
+void clockHold(bool hold);
+void clockJumpTo(float seconds);
+bool clockHeld();
+
 void clockReset();  // back to the state at program start; for tests

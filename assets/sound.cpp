@@ -118,6 +118,22 @@ void soundStop() {
   s.stream = 0;
 }
 
+void soundPause(bool paused) {
+  auto& s = sound;
+  if (!musicPlays()) return;
+  if (paused)
+    s.calls->stop();  // the output stops and the position holds
+  else
+    s.calls->start();
+}
+
+void soundSeek(float seconds) {
+  auto& s = sound;
+  if (!musicPlays()) return;
+  const std::uint32_t length = s.calls->streamGetLength(s.stream);
+  s.calls->channelSetPosition(s.stream, seekPosition(length, seconds, s.songLength));
+}
+
 bool musicPlays() { return sound.enabled && sound.loaded; }
 std::uint32_t musicPosition() { return sound.calls->channelGetPosition(sound.stream); }
 std::uint32_t musicLength() { return sound.calls->streamGetLength(sound.stream); }

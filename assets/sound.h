@@ -12,6 +12,11 @@ void soundInit(const char* fileName);  // output and stream; from the project re
 void soundStart();                     // measure, seek to the start offset, play
 void soundStop();                      // stop and release everything
 
+// Developer controls while the music plays, together with the clock's (clockHold, clockJumpTo):
+// pause and resume the output; play on from `seconds` (kept inside the stream).
+void soundPause(bool paused);
+void soundSeek(float seconds);
+
 // The music plays: sound is enabled and the stream was set up.
 bool musicPlays();
 std::uint32_t musicPosition();  // playback position in bytes of decoded data

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "content/project.h"
 #include "content/show_files.h"
 #include "content/show_textures.h"
+#include "platform/installed_data.h"
 
 namespace {
 
@@ -24,9 +27,19 @@ void printUsage(std::FILE* out) {
                "  writes the bundled show into OUT (loose files) and OUT/zun.pak\n");
 }
 
+// The show's sources: installed beside the data when zungen runs installed, else the source
+// tree's content/ it was built from.
+std::string defaultContentFolder() {
+  if (const std::optional<std::string> installed = installedDataFolder()) {
+    const std::string content = *installed + "/content";
+    if (std::filesystem::is_regular_file(content + "/show.json")) return content;
+  }
+  return ZUN_CONTENT_DIR;
+}
+
 struct Options {
   std::string out;
-  std::string content = ZUN_CONTENT_DIR;
+  std::string content = defaultContentFolder();
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {

@@ -4,9 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <chrono>
-#include <thread>
 #include <utility>
+
+#include "platform/x_display.h"
 
 namespace {
 
@@ -51,16 +51,6 @@ bool hasVisualOfDepth(Display* display, int depth) {
   XVisualInfo* list = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask, &wanted, &found);
   if (list) XFree(list);
   return found > 0;
-}
-
-// A busy server turns a connection away now and then while many clients connect at once;
-// a few more tries cost nothing when there is no display at all.
-Display* openDisplayPatiently() {
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    if (Display* display = XOpenDisplay(nullptr)) return display;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return nullptr;
 }
 
 }  // namespace

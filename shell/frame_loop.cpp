@@ -10,6 +10,7 @@
 #include "assets/sound.h"
 #include "base/quit_flag.h"
 #include "base/window_size.h"
+#include "shell/dev_keys.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "texture/texture.h"
@@ -35,6 +36,7 @@ FrameLoopState loop;
 void startMainLoop(FrameCallback frame) {
   glutReshapeFunc(onReshape);
   glutKeyboardFunc(onKeyboard);
+  installDevKeys();  // --dev only
   glutIdleFunc(frame);
   glutDisplayFunc(frame);
   clockStart();

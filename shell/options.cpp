@@ -25,6 +25,16 @@ bool parseFrames(const char* text, int& out) {
   return true;
 }
 
+// Seconds, a plain non-negative decimal number ("12", "7.5"): no sign, exponent or hex.
+bool parseSeconds(const char* text, std::optional<float>& out) {
+  char* end = nullptr;
+  if (!*text || std::strspn(text, "0123456789.") != std::strlen(text)) return false;
+  const double value = std::strtod(text, &end);
+  if (*end || !(value >= 0.0) || value > 1e6) return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
 Options onlyAction(OptionAction action, std::string message = {}) {
   Options o;
   o.action = action;
@@ -66,6 +76,12 @@ Options parseOptions(int argc, const char* const* argv) {
     } else if (arg == "--no-dialog") {
     } else if (arg == "--batch") {
       o.batch = true;
+    } else if (arg == "--dev") {
+      o.dev = true;
+    } else if (arg == "--start") {
+      if (!hasValue || !parseSeconds(argv[i + 1], o.start))
+        return usageError("--start needs a time in seconds, such as 12.5");
+      ++i;
     } else if (arg == "--mode") {
       if (!hasValue) return usageError("--mode needs a mode such as 800x600:32");
       o.mode = parseDisplayMode(argv[++i]);
@@ -104,7 +120,14 @@ const char* usageText() {
          "  --data DIR       play the show found in DIR\n"
          "  --batch          no dialog, no splash, no message boxes (messages on stderr)\n"
          "  --frames N       end the show after N frames\n"
+         "  --start T        begin at T seconds instead of the project's start\n"
+         "  --dev            developer keys, for makers of shows:\n"
+         "                     Space             pause / resume music and picture\n"
+         "                     Left, Right       5 s back / on\n"
+         "                     Shift+Left/Right  one beat back / on (the project's ticks)\n"
+         "                     Home              back to where the show began\n"
+         "                     F5                read test.kvp again, keeping the time\n"
          "  --help           print this text\n"
          "  --version        print the version\n"
-         "Any option but --help and --version skips the setup dialog.\n";
+         "Escape ends the show. Any option but --help and --version skips the setup dialog.\n";
 }

@@ -18,6 +18,8 @@ struct Options {
   bool skipDialog = false;  // any option but --help/--version
   bool batch = false;
   int frames = -1;  // negative: play to the end
+  bool dev = false;  // the developer keys
+  std::optional<float> start;  // seconds: begin here instead of the project's start time
   std::string dataDir;
   std::string error;  // with usageError: what was wrong
 };

@@ -1,18 +1,19 @@
 #include "shell/startup.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <string>
 
 #include "assets/pak.h"
 #include "assets/sound.h"
 #include "base/report.h"
 #include "platform/message_box.h"
+#include "platform/x_display.h"
 #include "scenes/scene_catalog.h"
+#include "shell/data_root.h"
+#include "shell/dev_keys.h"
 #include "shell/frame_loop.h"
 #include "shell/setup_choices.h"
 #include "shell/setup_dialog.h"
+#include "shell/show_position.h"
 #include "shell/splash.h"
 #include "shell/window.h"
 #include "texture/texture.h"
@@ -49,10 +50,11 @@ void showReportBox(ReportKind kind, const char* text) {
   showMessageBox(kind == ReportKind::error ? MessageBoxKind::error : MessageBoxKind::warning, text);
 }
 
-void enterDataRoot(const Options& options) {
-  if (options.dataDir.empty()) return;
-  if (chdir(options.dataDir.c_str()) != 0)
-    demoError("Cannot enter data folder %s: %s", options.dataDir.c_str(), std::strerror(errno));
+// GLUT and FLTK would end the process with their own text, and status 1, without a display.
+void requireDisplay() {
+  if (displayReachable()) return;
+  const std::string name = displayName();
+  demoError("Cannot open display %s", name.empty() ? "(DISPLAY is not set)" : name.c_str());
 }
 
 void runSetup(const Options& options) {
@@ -70,9 +72,11 @@ void runDemo(const Options& options) {
   setReportBox(showReportBox);
   setBatchMode(options.batch);
   setFrameLimit(options.frames);
+  enableDevKeys(options.dev);
+  requireDisplay();
   enterDataRoot(options);
   runSetup(options);
-  pakInit("zun.pak");
+  pakInit(kShowArchiveName);
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
   openSplash();
@@ -82,6 +86,7 @@ void runDemo(const Options& options) {
   constructScenes();
   registerScenes(parts);
   parts.loadProject(kProjectFileName);
+  if (options.start) setShowStart(parts, *options.start);
   progress("Starting up");
   if (showStats()) loadStatFont("data\\font.raw");
   loadLightTextures();

@@ -34,6 +34,26 @@ void setInitialState() {
   glDisable(GL_COLOR_MATERIAL);
 }
 
+// Where the display cannot change its mode (virtual displays, most compositors, remote
+// sessions) the show plays in a borderless window that covers the screen, at the screen's size.
+void openFullScreenWindow(const std::string& gameMode) {
+  const int width = glutGet(GLUT_SCREEN_WIDTH);
+  const int height = glutGet(GLUT_SCREEN_HEIGHT);
+  demoLog("game mode %s not possible, playing in a full-screen window of %dx%d\n",
+          gameMode.c_str(), width, height);
+  glutInitWindowPosition(0, 0);
+  glutInitWindowSize(width, height);
+  glutCreateWindow(demoTitle());
+  glutFullScreen();
+  setWindowSize(width, height);
+}
+
+// The game mode when GLUT says the display can take it and entering succeeds.
+bool enterGameMode(const std::string& gameMode) {
+  glutGameModeString(gameMode.c_str());
+  return glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) && glutEnterGameMode() != 0;
+}
+
 }  // namespace
 
 std::string gameModeString(int width, int height, int bitsPerPixel) {
@@ -45,15 +65,18 @@ std::string gameModeString(int width, int height, int bitsPerPixel) {
 void openWindow(int width, int height, int bitsPerPixel, bool fullScreen, int* argc, char** argv) {
   glutInit(argc, argv);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_ALPHA | GLUT_DEPTH | GLUT_STENCIL);
-  if (fullScreen) {
-    glutGameModeString(gameModeString(width, height, bitsPerPixel).c_str());
-    glutEnterGameMode();
+  const std::string gameMode = gameModeString(width, height, bitsPerPixel);
+  window = WindowState{};
+  if (fullScreen && enterGameMode(gameMode)) {
     window.gameMode = true;
+    setWindowSize(width, height);
+  } else if (fullScreen) {
+    openFullScreenWindow(gameMode);
   } else {
     glutInitWindowSize(width, height);
     glutCreateWindow(demoTitle());
+    setWindowSize(width, height);
   }
-  setWindowSize(width, height);
   glutSetCursor(GLUT_CURSOR_NONE);
   setInitialState();
   demoLog("%s from %s ver %s\n%s\n", glText(GL_RENDERER), glText(GL_VENDOR), glText(GL_VERSION),

@@ -5,6 +5,8 @@
 
 #include <string>
 
+// Full screen is the game mode in the chosen mode where the display can change its mode, else a
+// borderless window covering the screen (at the screen's size, with a log line).
 void openWindow(int width, int height, int bitsPerPixel, bool fullScreen, int* argc, char** argv);
 // Detects the extensions and hands them to setGlCapabilities.
 void detectExtensions();
@@ -12,4 +14,4 @@ void detectExtensions();
 // "%dx%d:%d@60", the game mode string for a display mode.
 std::string gameModeString(int width, int height, int bitsPerPixel);
 
-bool inGameMode();
+bool inGameMode();  // full screen in the game mode, not in a full-screen window

@@ -54,9 +54,14 @@ SceneFunction PartDispatcher::getFunctionByName(Scene* scene, const char* name) 
 
 void PartDispatcher::runPartsBeforeStart() {
   if (startTime >= totalTime) demoError("Starting after end!");
+  catchUpTo(startTime);
+}
+
+void PartDispatcher::catchUpTo(float t) {
+  cursor = 0;
   // Brings state-setting functions where a show played from 0 would have left them.
   for (auto& part : parts)
-    if (part->pos + part->length <= startTime) part->run(part->pos + part->length / 2.0f);
+    if (part->pos + part->length <= t) part->run(part->pos + part->length / 2.0f);
 }
 
 namespace {

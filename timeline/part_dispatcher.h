@@ -45,6 +45,8 @@ struct PartDispatcher {
   int cursor = 0;  // first part that may still be active; only moves forward
   float totalTime = 0.0f;
   float startTime = 0.0f;
+  std::vector<double> ticks;  // seconds: the project's beats, as stored; only the developer keys
+                              // use them
 
   PartDispatcher() = default;
   PartDispatcher(const PartDispatcher&) = delete;
@@ -56,7 +58,12 @@ struct PartDispatcher {
   Scene* getSceneByName(const char* name) const;                         // missing: fatal
   SceneFunction getFunctionByName(Scene* scene, const char* name) const;  // missing: fatal
   void loadProject(const char* fileName);                                 // project_file.cpp
+  // Reads the project again into the same scenes (the parts are bound anew), keeping the demo
+  // clock and the music as they are; every fault of the file is fatal as at start-up.
+  void reloadProject(const char* fileName);                               // project_file.cpp
   void runPartsBeforeStart();
+  // From the first part again: every part that has ended by t runs once, at its midpoint.
+  void catchUpTo(float t);
   void runParts(float t);
 };
 

@@ -14,6 +14,7 @@ namespace {
 // Builds the dispatcher's parts as the reader walks the file and binds every call at once.
 struct PlayerSink {
   PartDispatcher& dispatcher;
+  bool reload = false;  // the clock's start offset and the music stay as they are
   Part* currentPart = nullptr;
   FunctionCall* call = nullptr;
 
@@ -21,10 +22,12 @@ struct PlayerSink {
   void log(const char* text) { demoLog("%s", text); }
   void startTime(double seconds) {
     dispatcher.startTime = static_cast<float>(seconds);
-    clockSetStartOffset(dispatcher.startTime);
+    if (!reload) clockSetStartOffset(dispatcher.startTime);
   }
   void totalTime(double seconds) { dispatcher.totalTime = static_cast<float>(seconds); }
-  void soundFile(const char* name) { soundInit(name); }  // at once, mid-file
+  void soundFile(const char* name) {
+    if (!reload) soundInit(name);  // at once, mid-file
+  }
   void partCount(int count) {
     dispatcher.parts.clear();
     dispatcher.parts.reserve(static_cast<std::size_t>(count));
@@ -81,17 +84,26 @@ struct PlayerSink {
   void endParts(std::size_t) {}
 };
 
+void readProject(PartDispatcher& dispatcher, const char* fileName, bool reload) {
+  dispatcher.projectFile = pakOpen(fileName, "rb");
+  if (dispatcher.projectFile == -1) demoError("Project file %s not found!", fileName);
+  // Through the file layer, so it may be a loose file or an archive entry.
+  const std::vector<std::uint8_t> bytes = pakReadAll(dispatcher.projectFile);
+  ByteCursor in{bytes.data(), bytes.size(), 0};
+  PlayerSink sink{dispatcher, reload};
+  ProjectReader<PlayerSink> reader(in, sink);
+  reader.read(fileName);
+  dispatcher.ticks = reader.header().ticks;
+  dispatcher.cursor = 0;
+  pakClose(dispatcher.projectFile);
+  dispatcher.projectFile = -1;
+}
+
 }  // namespace
 
 void PartDispatcher::loadProject(const char* fileName) {
   progress("Loading project");
-  projectFile = pakOpen(fileName, "rb");
-  if (projectFile == -1) demoError("Project file %s not found!", fileName);
-  // Through the file layer, so it may be a loose file or an archive entry.
-  const std::vector<std::uint8_t> bytes = pakReadAll(projectFile);
-  ByteCursor in{bytes.data(), bytes.size(), 0};
-  PlayerSink sink{*this};
-  ProjectReader<PlayerSink>(in, sink).read(fileName);
-  pakClose(projectFile);
-  projectFile = -1;
+  readProject(*this, fileName, false);
 }
+
+void PartDispatcher::reloadProject(const char* fileName) { readProject(*this, fileName, true); }

@@ -339,3 +339,82 @@ TEST_F(SoundTest, SeekStaysInsideTheStream) {
     EXPECT_EQ(clockTime(), 0.0f);
   }
 }
+
+// The developer keys' pause and seek: music and clock move together, by the designed calls.
+TEST_F(SoundTest, PauseAndSeekMoveTheMusicAndTheClockTogether) {
+  writeFile("music.ogg", "sound");
+  ASSERT_EQ(startMusic("music.ogg", 0.0f), "");
+  fake.positions = {0, 2048, 4096, 5000, 5000, 7048, 352800, 354848, 88200, 90248};
+  for (int i = 0; i < 3; ++i) clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 4096.0f / kBytesPerSecond);
+
+  fake.calls.clear();
+  soundPause(true);
+  clockHold(true);  // takes where the music stopped
+  EXPECT_EQ(fake.calls,
+            (std::vector<std::string>{"stop", "channelGetPosition", "streamGetLength"}));
+  EXPECT_FLOAT_EQ(clockTime(), 5000.0f / kBytesPerSecond);
+  fake.calls.clear();
+  clockUpdate();
+  clockUpdate();
+  EXPECT_TRUE(fake.calls.empty()) << "a held clock asks nothing";
+  EXPECT_FLOAT_EQ(clockTime(), 5000.0f / kBytesPerSecond);
+  EXPECT_EQ(clockFrameTime(), 0.0);
+  soundPause(false);
+  clockHold(false);
+  EXPECT_EQ(fake.calls.front(), "start");
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 7048.0f / kBytesPerSecond) << "on from the paused place, no lag";
+
+  soundSeek(2.0f);
+  EXPECT_EQ(fake.seekTo, 2 * kBytesPerSecond);
+  clockJumpTo(2.0f);
+  EXPECT_FLOAT_EQ(clockTime(), 2.0f);
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 354848.0f / kBytesPerSecond);
+  EXPECT_NEAR(clockFrameTime(), 0.01, 1e-6) << "after a jump as after the first frame";
+
+  soundSeek(0.5f);  // back
+  EXPECT_EQ(fake.seekTo, kBytesPerSecond / 2);
+  clockJumpTo(0.5f);
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 90248.0f / kBytesPerSecond) << "a backwards seek is no glitch";
+  soundSeek(9.0f);
+  EXPECT_EQ(fake.seekTo, fake.length) << "kept inside the stream";
+}
+
+TEST_F(SoundTest, OnTheTimerPauseHoldsTheTimeAndAJumpMovesIt) {
+  setNoSound(true);
+  clockSetStartOffset(1.0f);
+  clockStart();
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 1.0f);
+  now = 1500;
+  soundPause(true);
+  clockHold(true);
+  EXPECT_TRUE(clockHeld());
+  EXPECT_FLOAT_EQ(clockTime(), 2.5f) << "held where it was when the key came";
+  now = 4000;
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 2.5f);
+  EXPECT_EQ(clockFrameTime(), 0.0);
+  now = 5000;
+  soundPause(false);
+  clockHold(false);
+  now = 5500;
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 3.0f);
+  soundSeek(10.0f);
+  clockJumpTo(10.0f);
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 10.0f);
+  EXPECT_NEAR(clockFrameTime(), 0.01, 1e-6);
+  now = 6000;
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 10.5f);
+  clockJumpTo(0.25f);
+  now = 6250;
+  clockUpdate();
+  EXPECT_FLOAT_EQ(clockTime(), 0.5f);
+  EXPECT_TRUE(fake.calls.empty()) << "no music, no audio calls";
+}

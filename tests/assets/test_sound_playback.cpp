@@ -108,6 +108,95 @@ TEST_F(SoundPlaybackTest, MusicReachesTheDeviceIntactFromTheOffsetAndDrivesTheCl
   }
 }
 
+// Music whose every frame says where it stands in the file: left (index % 30000) + 1, right
+// (index / 30000) + 1, never silence. The recording then tells which frames the device played.
+void writeCountingMusic(const std::filesystem::path& path, long frames) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  std::vector<short> samples(static_cast<std::size_t>(frames) * 2);
+  for (long f = 0; f < frames; ++f) {
+    samples[2 * f] = static_cast<short>(f % 30000 + 1);
+    samples[2 * f + 1] = static_cast<short>(f / 30000 + 1);
+  }
+  ASSERT_EQ(sf_writef_short(file, samples.data(), frames), frames);
+  sf_close(file);
+}
+
+// The frame indices the recording holds, in the order played, silence left out, as runs of
+// consecutive frames: {first, count}.
+std::vector<std::pair<long, long>> playedRuns(const std::vector<short>& recording) {
+  std::vector<std::pair<long, long>> runs;
+  for (std::size_t i = 0; i + 1 < recording.size(); i += 2) {
+    if (recording[i] == 0 && recording[i + 1] == 0) continue;
+    const long frame = (recording[i + 1] - 1) * 30000L + (recording[i] - 1);
+    if (!runs.empty() && runs.back().first + runs.back().second == frame)
+      ++runs.back().second;
+    else
+      runs.push_back({frame, 1});
+  }
+  return runs;
+}
+
+void playFor(int frames, float& last) {
+  for (int i = 0; i < frames; ++i) {
+    clockUpdate();
+    EXPECT_GE(clockTime(), last);
+    last = clockTime();
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+TEST_F(SoundPlaybackTest, AfterSeeksAndAPauseTheClockStandsAtTheFrameTheDevicePlaysNext) {
+  writeCountingMusic("music.wav", 3 * 44100);
+  pakInit("zun.pak");
+  ::testing::internal::CaptureStderr();
+  setNoSound(false);
+  clockSetStartOffset(0.0f);
+  soundInit("music.wav");
+  soundStart();
+  clockStart();
+  ASSERT_TRUE(musicPlays());
+  float last = 0.0f;
+  playFor(15, last);
+  soundSeek(2.0f);  // on, while playing
+  clockJumpTo(2.0f);
+  EXPECT_EQ(clockTime(), 2.0f);
+  last = 2.0f;
+  playFor(10, last);
+  soundPause(true);
+  clockHold(true);
+  const float paused = clockTime();
+  playFor(10, last);
+  EXPECT_EQ(clockTime(), paused);
+  soundPause(false);
+  clockHold(false);
+  playFor(10, last);
+  soundSeek(0.5f);  // back
+  clockJumpTo(0.5f);
+  EXPECT_EQ(clockTime(), 0.5f);
+  last = 0.5f;
+  playFor(15, last);
+  audioStop();  // the device stops taking; the position holds
+  for (int i = 0; i < 4; ++i) clockUpdate();
+  const double clockFrames = clockTime() * 44100.0;
+  soundStop();  // closing the device writes out what it took
+  EXPECT_EQ(countOf(::testing::internal::GetCapturedStderr(), "Warning: "), 0u);
+  pakExit();
+
+  const auto runs = playedRuns(readRecording(recording));
+  ASSERT_EQ(runs.size(), 3u) << "from the start, from 2 s (across the pause), from 0.5 s";
+  EXPECT_EQ(runs[0].first, 0);
+  EXPECT_EQ(runs[1].first, 2 * 44100);
+  EXPECT_EQ(runs[2].first, 44100 / 2);
+  EXPECT_GT(runs[1].second, 0) << "played on from 2 s, one run across the pause";
+  EXPECT_NEAR(clockFrames, runs[2].first + runs[2].second, 0.5)
+      << "the clock is where the device stopped";
+}
+
 TEST_F(SoundPlaybackTest, MissingMusicWarnsOnceAndTheClockRunsOnTheTimer) {
   pakInit("zun.pak");
   ::testing::internal::CaptureStderr();

@@ -52,6 +52,18 @@ TEST(Options, NoDialogKeepsTheDialogDefaults) {
   EXPECT_EQ(choices.mode.bitsPerPixel, 32);
 }
 
+TEST(Options, DevKeysAndAStartTime) {
+  EXPECT_FALSE(parse({"--no-dialog"}).dev);
+  EXPECT_FALSE(parse({"--no-dialog"}).start);
+  const Options o = parse({"--dev", "--start", "12.5"});
+  EXPECT_TRUE(o.skipDialog);
+  EXPECT_TRUE(o.dev);
+  ASSERT_TRUE(o.start);
+  EXPECT_EQ(*o.start, 12.5f);
+  EXPECT_EQ(*parse({"--start", "0"}).start, 0.0f);
+  EXPECT_EQ(*parse({"--start", ".5"}).start, 0.5f);
+}
+
 TEST(Options, HelpAndVersionWinWherever) {
   EXPECT_EQ(parse({"--stats", "--help"}).action, OptionAction::help);
   EXPECT_EQ(parse({"--version"}).action, OptionAction::version);
@@ -61,7 +73,9 @@ TEST(Options, BadInputIsAUsageError) {
   const std::vector<std::vector<const char*>> cases = {
       {"--bogus"}, {"--mode"}, {"--mode", "800x600"}, {"--mode", "0x600:32"},
       {"--mode", "800x600:32x"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "ten"},
-      {"--data"}};
+      {"--data"}, {"--start"}, {"--start", "-1"}, {"--start", "1s"}, {"--start", "nan"},
+      {"--start", "inf"}, {"--start", "1e9"}, {"--start", "0x10"}, {"--start", "1.2.3"},
+      {"--start", ""}};
   for (const auto& args : cases) {
     const Options o = parse(args);
     EXPECT_EQ(o.action, OptionAction::usageError) << args[0];

@@ -2,66 +2,17 @@
 // batch mode, then the shutdown that deletes the textures.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <csignal>
-#include <thread>
 
 #include <cstdlib>
 #include <string>
 
-#include "scenes/scene_helper_textures.h"
+#include "tests/shell/player_fixture.h"
 #include "tests/shell/x11_key_events.h"
 #include "tests/support/picture_fixtures.h"
-#include "tests/support/test_support.h"
 
 namespace {
 
-class PlayerStartupTest : public ScratchDirTest {
- protected:
-  // The smallest project the player loads, compiled by zuntool from the checked-in JSON.
-  void SetUp() override {
-    ScratchDirTest::SetUp();
-    const std::string build = std::string(ZUN_BINARY_DIR) + "/zuntool kvp build " +
-                              ZUN_SOURCE_DIR + "/tests/fixtures/minimal_show.json test.kvp";
-    ASSERT_EQ(std::system(build.c_str()), 0);
-    writeSceneHelperTextures();
-  }
-
-  // What SceneHelper, the first scene, loads while it is constructed.
-  void writeSceneHelperTextures() {
-    auto write = [](std::string name) {
-      name.replace(0, 5, "data/");  // "data\"
-      writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
-    };
-    for (const char* logo : kSceneHelperLogoTextures) write(logo);
-    for (const auto& pair : kSceneHelperWordTextures) {
-      write(pair[0]);
-      write(pair[1]);
-    }
-  }
-
-  void writeLights(int count = 7) {
-    for (int i = 1; i <= count; ++i)
-      writeFile("data/light" + std::to_string(i) + ".bmp",
-                bmp24(TestImage(4, 4, Rgb{255, 200, 0})));
-  }
-
-  // Runs the player on the scratch folder; the exit status, stderr in errors.
-  int play(const std::string& options) {
-    const std::string command = std::string(ZUN_BINARY_DIR) +
-                                "/zun --batch --windowed --mode 640x480:32 --frames 3 --data " +
-                                dir.string() + " " + options + " 2>" +
-                                (dir / "stderr.txt").string();
-    const int status = std::system(command.c_str());
-    errors = readFile(dir / "stderr.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  std::string errors;
-};
+class PlayerStartupTest : public PlayerTest {};
 
 }  // namespace
 
@@ -155,29 +106,12 @@ TEST_F(PlayerStartupTest, SceneHelperIsConstructedFirstAndTheProjectCallsIt) {
 
 TEST_F(PlayerStartupTest, EscapeInTheWindowEndsTheShowWithZeroBeforeItsEnd) {
   writeLights();
-  const std::string zun = std::string(ZUN_BINARY_DIR) + "/zun";
-  const auto started = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    // A size no other test uses, so the key goes to this player's window only.
-    execl(zun.c_str(), "zun", "--batch", "--windowed", "--no-sound", "--mode", "322x238:32",
-          "--data", dir.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const bool sent = sendEscapeToWindow("Zun by Vantrel", 322, 238, 8000);
-  int status = 0;
-  pid_t ended = 0;
+  // A size no other test uses, so the key goes to this player's window only.
+  const pid_t pid = startPlayer({"--batch", "--windowed", "--no-sound", "--mode", "322x238:32"});
+  ASSERT_GT(pid, 0);
+  const bool sent = sendKeyToWindow("Zun by Vantrel", 322, 238, TestKey::escape, 8000);
   // The project lasts 10 s; the Escape must end it well before that.
-  while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() - started < std::chrono::seconds(9))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (ended == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const int status = waitPlayer(pid, 5000);
   ASSERT_TRUE(sent) << "the player's window never appeared";
-  ASSERT_EQ(ended, pid) << "Escape did not end the show";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(status, 0) << "Escape did not end the show with 0\n" << playerErrors();
 }

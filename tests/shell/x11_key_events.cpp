@@ -13,12 +13,13 @@
 namespace {
 
 // A press and a release of the key, as a keyboard sends them to the window.
-void sendKey(Display* display, Window window, KeySym key) {
+void sendKey(Display* display, Window window, KeySym key, bool shift = false) {
   XEvent event{};
   event.xkey.display = display;
   event.xkey.window = window;
   event.xkey.root = DefaultRootWindow(display);
   event.xkey.same_screen = True;
+  event.xkey.state = shift ? ShiftMask : 0;
   event.xkey.keycode = XKeysymToKeycode(display, key);
   event.xkey.type = KeyPress;
   XSendEvent(display, window, True, KeyPressMask, &event);
@@ -59,9 +60,23 @@ Window findMappedWindow(Display* display, const char* title, int width, int heig
 // between the tree query and a look at it is simply skipped, not an error that ends the test.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
+KeySym keySym(TestKey key) {
+  switch (key) {
+    case TestKey::escape: return XK_Escape;
+    case TestKey::enter: return XK_Return;
+    case TestKey::space: return XK_space;
+    case TestKey::left: return XK_Left;
+    case TestKey::right: return XK_Right;
+    case TestKey::home: return XK_Home;
+    case TestKey::f5: return XK_F5;
+  }
+  return XK_Escape;
+}
+
 }  // namespace
 
-bool sendEscapeToWindow(const char* title, int width, int height, int timeoutMs) {
+bool sendKeyToWindow(const char* title, int width, int height, TestKey key, int timeoutMs,
+                     bool shift) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   const auto previousHandler = XSetErrorHandler(ignoreXError);
@@ -70,7 +85,7 @@ bool sendEscapeToWindow(const char* title, int width, int height, int timeoutMs)
     window = findMappedWindow(display, title, width, height);
     if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (window) sendKey(display, window, XK_Escape);
+  if (window) sendKey(display, window, keySym(key), shift);
   XCloseDisplay(display);
   XSetErrorHandler(previousHandler);
   return window != 0;

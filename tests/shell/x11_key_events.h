@@ -1,10 +1,14 @@
 #pragma once
-// Key presses sent to a shown FLTK window through the X server, as a keyboard would.
+// Key presses sent through the X server, as a keyboard would: to a shown FLTK window of this
+// process, or to a top-level window of another (the player under test) found by title and size.
 
 class Fl_Window;
 
 void sendReturnKey(Fl_Window* window);
 
+enum class TestKey { escape, enter, space, left, right, home, f5 };
+
 // Waits (up to timeoutMs) for a mapped top-level window with this title and size, then sends it
-// the Escape key. False when no such window appeared in time.
-bool sendEscapeToWindow(const char* title, int width, int height, int timeoutMs);
+// the key, with Shift held when asked. False when no such window appeared in time.
+bool sendKeyToWindow(const char* title, int width, int height, TestKey key, int timeoutMs,
+                     bool shift = false);

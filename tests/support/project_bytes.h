@@ -36,6 +36,14 @@ struct ProjectBytes {
     str(version).str("demo.exe").f64(startTime).str("functions.txt").f64(1.5).f64(totalTime);
     return f64(2.0).str(sound).i32(0).i32(partCount);
   }
+  // A header with the given ticks (seconds).
+  ProjectBytes& tickedHeader(int partCount, double startTime, double totalTime,
+                             const std::string& sound, std::initializer_list<double> ticks) {
+    str("0.17").str("demo.exe").f64(startTime).str("functions.txt").f64(1.5).f64(totalTime);
+    f64(2.0).str(sound).i32(static_cast<std::int32_t>(ticks.size()));
+    for (double tick : ticks) f64(tick);
+    return i32(partCount);
+  }
   // A part record up to and including its call count.
   ProjectBytes& part(const std::string& name, double pos, double length, int track = 0,
                      int callCount = 0, double start = 0.0, double speed = 1.0, int active = 1) {

@@ -204,6 +204,23 @@ TEST_F(DispatcherTest, PartsBeforeTheStartRunOnceAtTheirMidpoint) {
   EXPECT_EQ(runNames(), (Names{"spanning"}));
 }
 
+// A seek: back to the first part, whatever the cursor passed; what has ended by then runs once.
+TEST_F(DispatcherTest, CatchingUpStartsFromTheFirstPartAgain) {
+  addPart("first", 0.0f, 4.0f);
+  addPart("second", 4.0f, 4.0f);
+  addPart("third", 8.0f, 4.0f);
+  d.runParts(9.0f);
+  EXPECT_EQ(d.cursor, 2);
+  runs.clear();
+  d.catchUpTo(4.0f);
+  EXPECT_EQ(d.cursor, 0);
+  ASSERT_EQ(runNames(), (Names{"first"}));
+  d.runParts(5.0f);
+  EXPECT_EQ(runNames(), (Names{"second"}));
+  d.catchUpTo(12.0f);  // on, past everything
+  EXPECT_EQ(runNames(), (Names{"first", "second", "third"}));
+}
+
 TEST_F(DispatcherTest, StartingAtOrAfterTheEndIsFatal) {
   d.startTime = 100.0f;
   EXPECT_EXIT(d.runPartsBeforeStart(), ::testing::ExitedWithCode(255), "Starting after end!");

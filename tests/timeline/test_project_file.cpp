@@ -306,6 +306,53 @@ TEST_F(ProjectFileTest, EveryFaultOfTheFileIsFatal) {
               "Project file missing\\.kvp not found!");
 }
 
+// F5 with the developer keys: the same scenes, new parts bound to them; clock and music stay.
+TEST_F(ProjectFileTest, ReadingAgainBindsNewPartsToTheSameScenesAndLeavesClockAndMusic) {
+  writeFile("music.ogg", "the scripted library opens anything");
+  writeFile("other.ogg", "the scripted library opens anything");
+  load(ProjectBytes()
+           .tickedHeader(1, 2.0, 60.0, "music.ogg", {0.5, 1.0})
+           .part("intro", 0.0, 5.0, 0, 1)
+           .call("SceneA", "animate", 0));
+  EXPECT_EQ(d.ticks, (std::vector<double>{0.5, 1.0}));
+  EXPECT_EQ(openedMusic.size(), 1u);
+  d.runParts(10.0f);
+  EXPECT_EQ(d.cursor, 1);
+
+  writeFile("test.kvp", ProjectBytes()
+                            .tickedHeader(2, 7.0, 90.0, "other.ogg", {1.0, 2.0, 3.0})
+                            .part("one", 0.0, 5.0, 0, 1)
+                            .call("SceneA", "fade", 0)
+                            .part("two", 5.0, 5.0, 0, 1)
+                            .call("SceneA", "animate", 0)
+                            .bytes);
+  d.reloadProject("test.kvp");
+  EXPECT_EQ(d.sceneCount, 1);
+  EXPECT_EQ(d.scenes[0], scene);
+  ASSERT_EQ(d.parts.size(), 2u);
+  EXPECT_STREQ(d.parts[0]->name, "one");
+  EXPECT_EQ(d.parts[0]->calls[0]->scene, scene);
+  EXPECT_EQ(d.parts[0]->calls[0]->function, other);
+  EXPECT_EQ(d.parts[1]->calls[0]->function, nothing);
+  EXPECT_EQ(d.cursor, 0);
+  EXPECT_FLOAT_EQ(d.startTime, 7.0f);
+  EXPECT_FLOAT_EQ(d.totalTime, 90.0f);
+  EXPECT_EQ(d.ticks, (std::vector<double>{1.0, 2.0, 3.0}));
+  EXPECT_FLOAT_EQ(clockStartOffset(), 2.0f) << "the running clock keeps its offset";
+  EXPECT_EQ(openedMusic, (std::vector<std::string>{"music.ogg"})) << "the music stays";
+
+  writeFile("test.kvp", ProjectBytes()
+                            .header(1)
+                            .part("one", 0.0, 5.0, 0, 1)
+                            .call("SceneNone", "fade", 0)
+                            .bytes);
+  EXPECT_EXIT(d.reloadProject("test.kvp"), ::testing::ExitedWithCode(255),
+              "Scene SceneNone not found");
+  std::filesystem::remove("test.kvp");
+  EXPECT_EXIT(d.reloadProject("test.kvp"), ::testing::ExitedWithCode(255),
+              "Project file test\\.kvp not found!");
+}
+
 // A scene function reads its leading values without looking: a call that gives fewer than
 // its function reads would hand it null pointers.
 TEST_F(ProjectFileTest, ACallGivingFewerParametersThanItsFunctionReadsIsRefused) {
