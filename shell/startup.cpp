@@ -39,6 +39,12 @@ void constructScenes() {
   for (int i = 0; i < kSceneCount; ++i) sceneSlots[i] = catalog[i]->construct();
 }
 
+// Every scene's meshes get their drawing arrays and, with the strip cache option, their strips.
+void prepareScenes(bool useStripCache) {
+  for (int i = 0; i < kSceneCount && sceneSlots[i]; ++i)
+    sceneSlots[i]->prepareStrips(useStripCache);
+}
+
 // The dispatcher takes the scenes up to the first null slot, each with its destroyer.
 void registerScenes(PartDispatcher& parts) {
   const SceneTable* const* catalog = sceneCatalog();
@@ -84,6 +90,7 @@ void runDemo(const Options& options) {
   PartDispatcher& parts = *dispatcher();
   setProgressTotal(kLoadingSteps);
   constructScenes();
+  prepareScenes(choices.useStripCache);
   registerScenes(parts);
   parts.loadProject(kProjectFileName);
   if (options.start) setShowStart(parts, *options.start);
