@@ -11,6 +11,7 @@
 #include "base/quit_flag.h"
 #include "base/window_size.h"
 #include "shell/dev_keys.h"
+#include "shell/frame_report.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "texture/texture.h"
@@ -44,6 +45,7 @@ void startMainLoop(FrameCallback frame) {
 }
 
 void shutDown() {
+  writeFrameReport();
   soundStop();
   pakExit();
   loop.dispatcher.reset();  // logs and destroys scenes, parts, calls and parameters
@@ -54,6 +56,7 @@ void shutDown() {
 
 void runFrame() {
   auto& s = loop;
+  frameReportFrameStarts();  // ends the previous frame's time
   if (quitFlag() > 0) shutDown();
   clockUpdate();
   const float t = clockTime();
