@@ -22,7 +22,9 @@ using Vec = AseVec3;
 Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float dotOf(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec crossOf(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec crossOf(Vec a, Vec b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 // The player's axes to the file's.
 Vec toFile(Vec v) { return {v.x, -v.z, v.y}; }
@@ -136,22 +138,35 @@ constexpr float kWoodTexels = 1.0f / 32.0f;
 
 AseMesh chestBody() {
   Shape s;
-  const float w = kHalfWidth, d = kHalfDepth, iw = w - kWall, id = d - kWall, floorY = kPlinth + kWall;
+  const float w = kHalfWidth, d = kHalfDepth, iw = w - kWall, id = d - kWall,
+              floorY = kPlinth + kWall;
   box(s, {-w - 1.5f, 0, -d - 1.5f}, {w + 1.5f, kPlinth, d + 1.5f}, kWoodTexels, false);
-  panel(s, {{-w, kPlinth, d}, {w, kPlinth, d}, {w, kRim, d}, {-w, kRim, d}}, kWoodTexels, {0, 0, 1});
-  panel(s, {{-w, kPlinth, -d}, {w, kPlinth, -d}, {w, kRim, -d}, {-w, kRim, -d}}, kWoodTexels, {0, 0, -1});
-  panel(s, {{w, kPlinth, -d}, {w, kPlinth, d}, {w, kRim, d}, {w, kRim, -d}}, kWoodTexels, {1, 0, 0});
-  panel(s, {{-w, kPlinth, -d}, {-w, kPlinth, d}, {-w, kRim, d}, {-w, kRim, -d}}, kWoodTexels, {-1, 0, 0});
+  panel(s, {{-w, kPlinth, d}, {w, kPlinth, d}, {w, kRim, d}, {-w, kRim, d}}, kWoodTexels,
+        {0, 0, 1});
+  panel(s, {{-w, kPlinth, -d}, {w, kPlinth, -d}, {w, kRim, -d}, {-w, kRim, -d}}, kWoodTexels,
+        {0, 0, -1});
+  panel(s, {{w, kPlinth, -d}, {w, kPlinth, d}, {w, kRim, d}, {w, kRim, -d}}, kWoodTexels,
+        {1, 0, 0});
+  panel(s, {{-w, kPlinth, -d}, {-w, kPlinth, d}, {-w, kRim, d}, {-w, kRim, -d}}, kWoodTexels,
+        {-1, 0, 0});
   // Inside: walls facing in, the floor, and the rim between the two.
-  panel(s, {{-iw, floorY, id}, {iw, floorY, id}, {iw, kRim, id}, {-iw, kRim, id}}, kWoodTexels, {0, 0, -1});
-  panel(s, {{-iw, floorY, -id}, {iw, floorY, -id}, {iw, kRim, -id}, {-iw, kRim, -id}}, kWoodTexels, {0, 0, 1});
-  panel(s, {{iw, floorY, -id}, {iw, floorY, id}, {iw, kRim, id}, {iw, kRim, -id}}, kWoodTexels, {-1, 0, 0});
-  panel(s, {{-iw, floorY, -id}, {-iw, floorY, id}, {-iw, kRim, id}, {-iw, kRim, -id}}, kWoodTexels, {1, 0, 0});
-  panel(s, {{-iw, floorY, -id}, {iw, floorY, -id}, {iw, floorY, id}, {-iw, floorY, id}}, kWoodTexels, {0, 1, 0});
+  panel(s, {{-iw, floorY, id}, {iw, floorY, id}, {iw, kRim, id}, {-iw, kRim, id}}, kWoodTexels,
+        {0, 0, -1});
+  panel(s, {{-iw, floorY, -id}, {iw, floorY, -id}, {iw, kRim, -id}, {-iw, kRim, -id}}, kWoodTexels,
+        {0, 0, 1});
+  panel(s, {{iw, floorY, -id}, {iw, floorY, id}, {iw, kRim, id}, {iw, kRim, -id}}, kWoodTexels,
+        {-1, 0, 0});
+  panel(s, {{-iw, floorY, -id}, {-iw, floorY, id}, {-iw, kRim, id}, {-iw, kRim, -id}}, kWoodTexels,
+        {1, 0, 0});
+  panel(s, {{-iw, floorY, -id}, {iw, floorY, -id}, {iw, floorY, id}, {-iw, floorY, id}},
+        kWoodTexels, {0, 1, 0});
   panel(s, {{-w, kRim, id}, {w, kRim, id}, {w, kRim, d}, {-w, kRim, d}}, kWoodTexels, {0, 1, 0});
-  panel(s, {{-w, kRim, -d}, {w, kRim, -d}, {w, kRim, -id}, {-w, kRim, -id}}, kWoodTexels, {0, 1, 0});
-  panel(s, {{-w, kRim, -id}, {-iw, kRim, -id}, {-iw, kRim, id}, {-w, kRim, id}}, kWoodTexels, {0, 1, 0});
-  panel(s, {{iw, kRim, -id}, {w, kRim, -id}, {w, kRim, id}, {iw, kRim, id}}, kWoodTexels, {0, 1, 0});
+  panel(s, {{-w, kRim, -d}, {w, kRim, -d}, {w, kRim, -id}, {-w, kRim, -id}}, kWoodTexels,
+        {0, 1, 0});
+  panel(s, {{-w, kRim, -id}, {-iw, kRim, -id}, {-iw, kRim, id}, {-w, kRim, id}}, kWoodTexels,
+        {0, 1, 0});
+  panel(s, {{iw, kRim, -id}, {w, kRim, -id}, {w, kRim, id}, {iw, kRim, id}}, kWoodTexels,
+        {0, 1, 0});
   return meshOf("box", s, {0, 0, 0}, kWood);
 }
 
@@ -167,11 +182,12 @@ AseMesh chestIron() {
   }
   for (float sx : {-1.0f, 1.0f})
     for (float sz : {-1.0f, 1.0f}) {
-      const float x0 = sx * (w + 1.0f), x1 = sx * (w - 4.0f), z0 = sz * (d + 1.0f), z1 = sz * (d - 4.0f);
-      box(s, {std::fmin(x0, x1), kPlinth, std::fmin(z0, sz * d)}, {std::fmax(x0, x1), kRim, std::fmax(z0, sz * d)},
-          kIronTexels);
-      box(s, {std::fmin(x0, sx * w), kPlinth, std::fmin(z0, z1)}, {std::fmax(x0, sx * w), kRim, std::fmax(z0, z1)},
-          kIronTexels);
+      const float x0 = sx * (w + 1.0f), x1 = sx * (w - 4.0f), z0 = sz * (d + 1.0f),
+                  z1 = sz * (d - 4.0f);
+      box(s, {std::fmin(x0, x1), kPlinth, std::fmin(z0, sz * d)},
+          {std::fmax(x0, x1), kRim, std::fmax(z0, sz * d)}, kIronTexels);
+      box(s, {std::fmin(x0, sx * w), kPlinth, std::fmin(z0, z1)},
+          {std::fmax(x0, sx * w), kRim, std::fmax(z0, z1)}, kIronTexels);
     }
   // The band under the rim: four sides, open at top and bottom.
   const float bw = w + 0.5f, bd = d + 0.5f, y0 = kRim - 3.5f, y1 = kRim - 0.2f;
@@ -192,7 +208,8 @@ constexpr float kLidNodeTurn = 0.106f;
 
 Vec archPoint(float x, int step, float outset) {
   const float turns = 0.5f * static_cast<float>(step) / kArchSteps;
-  return {x, kRim + (kLidRise + outset) * sinTurns(turns), -(kLidHalfDepth + outset) * cosTurns(turns)};
+  return {x, kRim + (kLidRise + outset) * sinTurns(turns),
+          -(kLidHalfDepth + outset) * cosTurns(turns)};
 }
 
 // The arch between x0 and x1, smooth across its steps, `outset` above the lid's surface.
@@ -240,7 +257,8 @@ AseMesh lid() {
   panel(s, {{-w, kRim, -d}, {w, kRim, -d}, {w, kRim, d}, {-w, kRim, d}}, kWoodTexels, {0, -1, 0});
   s.transform(turnX, kHinge, -kLidNodeTurn);
   AseMesh m = meshOf("top", s, kHinge, kWood);
-  m.tracks.push_back({AseTrackType::rotation, false,
+  m.tracks.push_back({AseTrackType::rotation,
+                      false,
                       {turnKey(0, {1, 0, 0}, 0.0f), turnKey(kTrackFrames, {1, 0, 0}, 1.9f)}});
   return m;
 }
@@ -253,8 +271,8 @@ AseMesh lidIron() {
     archEnd(s, x - 2.5f, 0.0f, 0.8f, -1.0f, kIronTexels);
     archEnd(s, x + 2.5f, 0.0f, 0.8f, 1.0f, kIronTexels);
   }
-  box(s, {-kLidHalfWidth - 0.5f, kRim, kLidHalfDepth - 0.2f}, {kLidHalfWidth + 0.5f, kRim + 3.0f, kLidHalfDepth + 0.6f},
-      kIronTexels);
+  box(s, {-kLidHalfWidth - 0.5f, kRim, kLidHalfDepth - 0.2f},
+      {kLidHalfWidth + 0.5f, kRim + 3.0f, kLidHalfDepth + 0.6f}, kIronTexels);
   s.transform(turnX, kHinge, -kLidNodeTurn);
   AseMesh m = meshOf("top_bands", s, kHinge, kIron);
   m.parent = "top";
@@ -284,7 +302,8 @@ AseMesh lock() {
   AseMesh m = meshOf("lock", s, pivot, kBrass);
   m.parent = "top";
   // The mirrored node turns its track the other way: -1 swings the padlock out and up.
-  m.tracks.push_back({AseTrackType::rotation, false,
+  m.tracks.push_back({AseTrackType::rotation,
+                      false,
                       {turnKey(0, {1, 0, 0}, 0.0f), turnKey(kTrackFrames, {1, 0, 0}, -1.0f)}});
   return m;
 }
@@ -296,49 +315,61 @@ AseMesh floorTiles() {
   for (int i = 0; i < cells; ++i)
     for (int j = 0; j < cells; ++j) {
       const float x0 = -half + i * step, z0 = -half + j * step;
-      panel(s, {{x0, 0, z0}, {x0 + step, 0, z0}, {x0 + step, 0, z0 + step}, {x0, 0, z0 + step}}, texels,
-            {0, 1, 0});
+      panel(s, {{x0, 0, z0}, {x0 + step, 0, z0}, {x0 + step, 0, z0 + step}, {x0, 0, z0 + step}},
+            texels, {0, 1, 0});
     }
   return meshOf("floor", s, {0, 0, 0}, kStone);
 }
 
-// ---- the logo layers -----------------------------------------------------------------------------
+// ---- the logo layers
+// -----------------------------------------------------------------------------
 
 // Planes 64 x 32 facing the camera; layer 1 rises out of the chest with a turn, the others come
 // in large from above and behind, turned about the view axis, and settle as echoes behind it.
 AseMesh logoLayer(int k) {
   Shape s;
   const Vec centre{0, 68, 8.0f - 5.0f * static_cast<float>(k - 1)};
-  s.quad({{centre.x - 32, centre.y - 16, centre.z}, {centre.x + 32, centre.y - 16, centre.z},
-          {centre.x + 32, centre.y + 16, centre.z}, {centre.x - 32, centre.y + 16, centre.z}},
+  s.quad({{centre.x - 32, centre.y - 16, centre.z},
+          {centre.x + 32, centre.y - 16, centre.z},
+          {centre.x + 32, centre.y + 16, centre.z},
+          {centre.x - 32, centre.y + 16, centre.z}},
          {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 0, 1});
   char name[16];
   std::snprintf(name, sizeof name, "ZunLayer%02d", k);
   AseMesh m = meshOf(name, s, centre, kLogo);
   const float kf = static_cast<float>(k - 1);
   if (k == 1) {
-    m.tracks.push_back({AseTrackType::position, false,
+    m.tracks.push_back({AseTrackType::position,
+                        false,
                         {positionKey(0, {0, 14, 0}), positionKey(90, {0, 52, 6}),
                          positionKey(kLayerFrames, centre)}});
-    m.tracks.push_back({AseTrackType::rotation, false,
+    m.tracks.push_back({AseTrackType::rotation,
+                        false,
                         {turnKey(0, {0, 1, 0}, 0.0f), turnKey(90, {0, 1, 0}, 3.0f),
                          turnKey(kLayerFrames, {0, 1, 0}, 3.2831853f)}});
-    m.tracks.push_back({AseTrackType::scale, false,
+    m.tracks.push_back({AseTrackType::scale,
+                        false,
                         {scaleKey(0, 0.15f), scaleKey(90, 0.8f), scaleKey(kLayerFrames, 1.0f)}});
   } else {
     const float turn = 0.7f * kf;
-    m.tracks.push_back({AseTrackType::position, false,
-                        {positionKey(0, {0, 90 + 8 * kf, -30 - 10 * kf}),
-                         positionKey(90, {0, 72, centre.z - 6}), positionKey(kLayerFrames, centre)}});
-    m.tracks.push_back({AseTrackType::rotation, false,
+    m.tracks.push_back(
+        {AseTrackType::position,
+         false,
+         {positionKey(0, {0, 90 + 8 * kf, -30 - 10 * kf}), positionKey(90, {0, 72, centre.z - 6}),
+          positionKey(kLayerFrames, centre)}});
+    m.tracks.push_back({AseTrackType::rotation,
+                        false,
                         {turnKey(0, {0, 0, 1}, turn), turnKey(kLayerFrames, {0, 0, 1}, -turn)}});
-    m.tracks.push_back({AseTrackType::scale, false,
-                        {scaleKey(0, 1.6f + 0.3f * kf), scaleKey(kLayerFrames, 1.0f + 0.12f * kf)}});
+    m.tracks.push_back(
+        {AseTrackType::scale,
+         false,
+         {scaleKey(0, 1.6f + 0.3f * kf), scaleKey(kLayerFrames, 1.0f + 0.12f * kf)}});
   }
   return m;
 }
 
-// ---- lights and camera -----------------------------------------------------------------------------
+// ---- lights and camera
+// -----------------------------------------------------------------------------
 
 AseLight omni(const std::string& name, Vec at, Vec colour, bool on = false) {
   AseLight light;
@@ -364,8 +395,8 @@ void smokeLights(AseScene& scene) {
     const float height = 5.0f + 5.0f * static_cast<float>(i % 5) + 0.25f * static_cast<float>(i);
     char name[16];
     std::snprintf(name, sizeof name, "omni%02d", i + 2);
-    scene.lights.push_back(omni(name, {radius * cosTurns(turns), height, radius * sinTurns(turns)},
-                                {0, 1, 0.4f}));
+    scene.lights.push_back(
+        omni(name, {radius * cosTurns(turns), height, radius * sinTurns(turns)}, {0, 1, 0.4f}));
   }
 }
 
@@ -377,11 +408,13 @@ AseCamera camera() {
   const Vec start{0, 12, 128}, target{0, 17, 0};
   c.position = toFile(start);
   c.target = toFile(target);
-  c.tracks.push_back({AseTrackType::position, false,
-                      {positionKey(0, start), positionKey(120, {-72, 26, 88}),
-                       positionKey(270, {-48, 58, 90}), positionKey(360, {36, 72, 96}),
-                       positionKey(kTrackFrames, {0, 72, 118})}});
-  c.targetTracks.push_back({AseTrackType::position, false,
+  c.tracks.push_back(
+      {AseTrackType::position,
+       false,
+       {positionKey(0, start), positionKey(120, {-72, 26, 88}), positionKey(270, {-48, 58, 90}),
+        positionKey(360, {36, 72, 96}), positionKey(kTrackFrames, {0, 72, 118})}});
+  c.targetTracks.push_back({AseTrackType::position,
+                            false,
                             {positionKey(0, target), positionKey(200, {0, 24, 0}),
                              positionKey(kTrackFrames, {0, 52, 0})}});
   return c;

@@ -18,8 +18,9 @@ float cell(int x) { return (static_cast<float>(x) + 0.5f) / kSize; }
 // a nail at each end of a plank.
 Image oak() {
   Image out(kSize, kSize);
-  Ramp grain{4, {Colour{0.12f, 0.06f, 0.03f}, Colour{0.3f, 0.16f, 0.07f}, Colour{0.45f, 0.26f, 0.12f},
-                 Colour{0.58f, 0.36f, 0.18f}}};
+  Ramp grain{4,
+             {Colour{0.12f, 0.06f, 0.03f}, Colour{0.3f, 0.16f, 0.07f}, Colour{0.45f, 0.26f, 0.12f},
+              Colour{0.58f, 0.36f, 0.18f}}};
   for (int y = 0; y < kSize; ++y) {
     const int plank = y / 64;
     const float across = static_cast<float>(y % 64) / 64.0f;
@@ -33,7 +34,8 @@ Image oak() {
       c = scale(c, 0.25f + 0.75f * seam);
       const float nx = static_cast<float>(x % 128) - 10.0f, ny = static_cast<float>(y % 64) - 32.0f;
       const float nail = nx * nx + ny * ny;
-      if (nail < 12.0f) c = mix(Colour{0.55f, 0.55f, 0.6f}, Colour{0.2f, 0.2f, 0.22f}, nail / 12.0f);
+      if (nail < 12.0f)
+        c = mix(Colour{0.55f, 0.55f, 0.6f}, Colour{0.2f, 0.2f, 0.22f}, nail / 12.0f);
       out.at(x, y) = toRgb(c);
     }
   }
@@ -54,7 +56,8 @@ Image iron() {
       const float rivet = (rx * rx + ry * ry) / 64.0f;  // 8 pixels across
       if (rivet < 1.0f) {
         const float light = clamp01(0.5f - (rx + ry) / 16.0f);
-        c = add(scale(Colour{0.5f, 0.5f, 0.52f}, 0.5f + light), scale(Colour{1, 1, 1}, light * light * 0.4f));
+        c = add(scale(Colour{0.5f, 0.5f, 0.52f}, 0.5f + light),
+                scale(Colour{1, 1, 1}, light * light * 0.4f));
       }
       out.at(x, y) = toRgb(c);
     }
@@ -68,10 +71,11 @@ Image brass() {
     for (int x = 0; x < kSize; ++x) {
       const float u = cell(x), v = cell(y);
       const float brushed = fractalNoise(u * 32.0f, v * 2.0f, 32, 3, 920U);
-      const float edge = smoothStep(0.0f, 0.12f, u) * smoothStep(1.0f, 0.88f, u) * smoothStep(0.0f, 0.12f, v) *
-                         smoothStep(1.0f, 0.88f, v);
+      const float edge = smoothStep(0.0f, 0.12f, u) * smoothStep(1.0f, 0.88f, u) *
+                         smoothStep(0.0f, 0.12f, v) * smoothStep(1.0f, 0.88f, v);
       const float sheen = 0.55f + 0.45f * sinTurns(u * 0.5f + v * 0.5f);
-      Colour c = scale(Colour{0.95f, 0.72f, 0.3f}, (0.45f + 0.4f * brushed) * (0.5f + 0.5f * edge) + 0.3f * sheen);
+      Colour c = scale(Colour{0.95f, 0.72f, 0.3f},
+                       (0.45f + 0.4f * brushed) * (0.5f + 0.5f * edge) + 0.3f * sheen);
       out.at(x, y) = toRgb(c);
     }
   return out;
@@ -104,6 +108,7 @@ void addIntroBoxFiles(ShowFiles& show) {
   addJpegTexture(show, "data\\ib_logo", zunLogo());
   const std::string text = aseText(introBoxScene());
   show.add("data\\intro_box.ase", Bytes(text.begin(), text.end()));
-  for (const char* flare : {"data\\flare_smoke1", "data\\flare_smoke2", "data\\flare_smoke3", "data\\flare_smoke4"})
+  for (const char* flare :
+       {"data\\flare_smoke1", "data\\flare_smoke2", "data\\flare_smoke3", "data\\flare_smoke4"})
     show.preloadTexture(flare, false);
 }

@@ -30,7 +30,8 @@ constexpr const char kGlyphOrder[] = "-?!,.ZYXWVUTSRQPONMLKJIHGFEDCBA";
 // the base line; `v` runs from the capitals' top (0) to the base line (1).
 Colour chrome(float v) {
   if (v < 0.5f) return mix(Colour{0.35f, 0.55f, 1.0f}, Colour{1.0f, 1.0f, 1.0f}, v * 2.0f);
-  Ramp ground{3, {Colour{0.12f, 0.06f, 0.3f}, Colour{0.6f, 0.3f, 0.55f}, Colour{1.0f, 0.8f, 0.45f}}};
+  Ramp ground{3,
+              {Colour{0.12f, 0.06f, 0.3f}, Colour{0.6f, 0.3f, 0.55f}, Colour{1.0f, 0.8f, 0.45f}}};
   return ground.at((v - 0.5f) * 2.0f);
 }
 
@@ -77,12 +78,18 @@ Colour hue(float turns) {
   const float h = (turns - std::floor(turns)) * 6.0f;
   const float f = h - std::floor(h);
   switch (static_cast<int>(h)) {
-    case 0: return {1.0f, f, 0.0f};
-    case 1: return {1.0f - f, 1.0f, 0.0f};
-    case 2: return {0.0f, 1.0f, f};
-    case 3: return {0.0f, 1.0f - f, 1.0f};
-    case 4: return {f, 0.0f, 1.0f};
-    default: return {1.0f, 0.0f, 1.0f - f};
+    case 0:
+      return {1.0f, f, 0.0f};
+    case 1:
+      return {1.0f - f, 1.0f, 0.0f};
+    case 2:
+      return {0.0f, 1.0f, f};
+    case 3:
+      return {0.0f, 1.0f - f, 1.0f};
+    case 4:
+      return {f, 0.0f, 1.0f};
+    default:
+      return {1.0f, 0.0f, 1.0f - f};
   }
 }
 
@@ -125,8 +132,9 @@ std::vector<VectorBall> ballLetters() {
   // The letters set small; every second pixel of ink becomes a ball, in two layers.
   constexpr int width = 64, height = 24, step = 2;
   constexpr float spacing = 3.3f;  // units per pixel
-  const Grey ink = setText("ZUN", Typeface::Bold, fittingHeight("ZUN", Typeface::Bold, 30, 3, width,
-                                                                 height), 3, width, height);
+  const Grey ink =
+      setText("ZUN", Typeface::Bold, fittingHeight("ZUN", Typeface::Bold, 30, 3, width, height), 3,
+              width, height);
   std::vector<VectorBall> balls;
   for (int y = 0; y < height; y += step)
     for (int x = 0; x < width; x += step) {
@@ -135,7 +143,8 @@ std::vector<VectorBall> ballLetters() {
       const Colour c = mix(Colour{1.0f, 1.0f, 0.55f}, Colour{1.0f, 0.45f, 0.05f}, v);
       const float px = (static_cast<float>(x) - width / 2.0f) * spacing;
       const float py = (height / 2.0f - static_cast<float>(y)) * spacing;
-      for (float z : {-6.0f, 6.0f}) balls.push_back(ball(px, py, z, z < 0.0f ? scale(c, 0.75f) : c));
+      for (float z : {-6.0f, 6.0f})
+        balls.push_back(ball(px, py, z, z < 0.0f ? scale(c, 0.75f) : c));
     }
   return balls;
 }

@@ -11,7 +11,8 @@
 namespace {
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void putFloat(std::vector<std::uint8_t>& out, float value) {
@@ -46,7 +47,8 @@ bool decodeVectorBalls(const std::uint8_t* data, std::size_t size, std::vector<V
     return false;
   balls.assign(static_cast<std::size_t>(n), VectorBall{});
   for (VectorBall& ball : balls)
-    for (float* field : {&ball.intensity, &ball.red, &ball.green, &ball.blue, &ball.x, &ball.y, &ball.z})
+    for (float* field :
+         {&ball.intensity, &ball.red, &ball.green, &ball.blue, &ball.x, &ball.y, &ball.z})
       *field = getFloat(cursor);
   return true;
 }

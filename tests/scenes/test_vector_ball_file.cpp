@@ -33,7 +33,7 @@ TEST(VectorBallFile, SizesAreCheckedAndEveryFieldComesBack) {
       {withCount(1, 2), false},           // bytes after the last ball
       {withCount(0xFFFFFFFF, 0), false},  // a negative count
       {withCount(0x80000000, 2), false},
-      {{2, 0, 0}, false},                 // no whole count
+      {{2, 0, 0}, false},  // no whole count
       {{}, false},
   };
   for (const auto& c : cases) {
