@@ -1,4 +1,4 @@
-// The end scroller's generated files: the font's glyph rows and the vector-ball shapes.
+// The end scroller's generated files: the font's glyph rows, the text, the vector-ball shapes.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scenes/scene_outtro.h"
 #include "scenes/vector_ball_file.h"
 #include "tests/content/show_tree.h"
 #include "tests/support/test_support.h"
@@ -34,7 +35,9 @@ TEST(OuttroFiles, TheScrollerFontHasThirtyTwoGlyphRowsTheTopOneBlank) {
   ASSERT_EQ(font.height, 32u * 128u);
   ASSERT_EQ(mask.width, font.width);
   ASSERT_EQ(mask.height, font.height);
-  auto alphaAt = [&](std::uint32_t x, std::uint32_t y) { return mask.pixels[(y * mask.width + x) * 4]; };
+  auto alphaAt = [&](std::uint32_t x, std::uint32_t y) {
+    return mask.pixels[(y * mask.width + x) * 4];
+  };
   auto inkOfRow = [&](int fromTop) {
     int ink = 0;
     for (std::uint32_t y = 0; y < 128; ++y)
@@ -56,12 +59,25 @@ TEST(OuttroFiles, TheScrollerFontHasThirtyTwoGlyphRowsTheTopOneBlank) {
   EXPECT_LT(inkOf(0) * 3, inkOf(95 - 'M'));
 }
 
+TEST(OuttroFiles, TheScrollerTextHasTheCreditsInCharactersTheFontHolds) {
+  const std::string text = readFile(kShowDir / "data" / "scroller.txt");
+  ASSERT_GT(text.size(), 100u);
+  for (char c : text) {
+    if (c == ' ' || c == '\n') continue;
+    EXPECT_NE(scrollerGlyphEdge(static_cast<unsigned char>(c)), 31.0f / 32.0f)
+        << "'" << c << "' would show as a blank";
+  }
+  EXPECT_NE(text.find("CODE BY"), std::string::npos);
+  EXPECT_NE(text.find("GREETINGS"), std::string::npos);
+}
+
 TEST(OuttroFiles, TheVectorBallShapesAreAFewHundredLitBallsAroundTheOrigin) {
   for (const char* name : {"balls_sphere.kvv", "balls_zun.kvv"}) {
     SCOPED_TRACE(name);
     const std::string text = readFile(kShowDir / "data" / name);
     std::vector<VectorBall> balls;
-    ASSERT_TRUE(decodeVectorBalls(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), balls));
+    ASSERT_TRUE(
+        decodeVectorBalls(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), balls));
     EXPECT_GE(balls.size(), 150u);
     EXPECT_LE(balls.size(), 600u);
     float reach = 0, brightest = 0;
@@ -83,7 +99,8 @@ TEST(OuttroFiles, TheVectorBallShapesAreAFewHundredLitBallsAroundTheOrigin) {
   // player looks through.
   const std::string knot = readFile(kShowDir / "data" / "balls_knot.ase");
   std::size_t lights = 0;
-  for (std::size_t at = 0; (at = knot.find("*LIGHTOBJECT", at)) != std::string::npos; ++at) ++lights;
+  for (std::size_t at = 0; (at = knot.find("*LIGHTOBJECT", at)) != std::string::npos; ++at)
+    ++lights;
   EXPECT_GE(lights, 150u);
   EXPECT_LE(lights, 600u);
   EXPECT_NE(knot.find("*CAMERAOBJECT"), std::string::npos);

@@ -114,6 +114,19 @@ const std::map<std::string, std::vector<SampleValue>> kSamples = {
     {"SceneHelper.setViewport", {-1.f, -1.f, 2.f, 2.f}},
     {"SceneHelper.drawNoise", {"data\\bars", .1f, .1f, 1.f, 1.f, .5f, .1f, 1.f, 1.33f}},
     {"SceneHelper.drawZunLogo", {"data\\presents01", 0.f, 0.f, .5f, .5f, 1.f, 2.f, 1.1f, .5f}},
+    {"SceneOuttro.drawScroller", {.5f, -.5f, 1.f, .1f, .5f, .1f, -.5f}},
+    {"SceneOuttro.preloadFont", {"data\\scrollfont"}},
+    {"SceneOuttro.preloadText", {"data\\scroller.txt"}},
+    {"SceneOuttro.showCopperBars", {8.f, .3f, 1.f, .5f, 1.6f, .6f, 1.f, .5f, .2f}},
+    {"SceneOuttro.showVectorBalls", {12.f, .1f, 300.f, 60.f, .05f}},
+    {"SceneOuttro.preloadVectorBalls", {"data\\balls_knot.ase"}},
+    {"SceneOuttro.drawStars", {.1f, 0.f, .5f}},
+};
+
+// Functions that others of their scene need to have run first (in this order): the scroller
+// draws a loaded font and text, the balls are a loaded file.
+const std::map<std::string, std::vector<std::string>> kRunFirst = {
+    {"SceneOuttro", {"preloadFont", "preloadText", "preloadVectorBalls"}},
 };
 
 }  // namespace
@@ -157,11 +170,20 @@ TEST_F(SceneCatalogTest, EverySceneBuildsFromItsTableAndEachFunctionReadsItsDecl
     EXPECT_EQ(progressStep(), step + 1);
     EXPECT_EQ(std::string(progressText()), std::string("Loading ") + table.sceneName);
     ASSERT_EQ(scene->fCount, static_cast<int>(table.functions.size()));
+    std::vector<const SceneFunctionEntry*> order;
+    if (const auto first = kRunFirst.find(table.sceneName); first != kRunFirst.end())
+      for (const std::string& name : first->second)
+        order.push_back(findSceneFunction(table, name.c_str()));
+    for (const SceneFunctionEntry& entry : table.functions) order.push_back(&entry);
     for (int i = 0; i < scene->fCount; ++i) {
       const SceneFunctionEntry& entry = table.functions[static_cast<std::size_t>(i)];
       EXPECT_STREQ(scene->functionNames[i], entry.name);
       EXPECT_EQ(scene->functions[i], entry.function);
       EXPECT_EQ(scene->parameterCounts[i], entry.parameterCount);
+    }
+    for (const SceneFunctionEntry* listed : order) {
+      ASSERT_NE(listed, nullptr);
+      const SceneFunctionEntry& entry = *listed;
       const std::string key = std::string(table.sceneName) + "." + entry.name;
       const auto sample = kSamples.find(key);
       if (sample == kSamples.end()) {

@@ -14,17 +14,19 @@
 
 namespace {
 
-// What SceneHelper, the first scene, loads while it is constructed.
-void writeSceneHelperTextures() {
-  auto write = [](std::string name) {
-    name.replace(0, 5, "data/");  // "data\"
-    writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
-  };
-  for (const char* logo : kSceneHelperLogoTextures) write(logo);
+void writePicture(std::string name) {
+  name.replace(0, 5, "data/");  // "data\"
+  writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
+}
+
+// What the catalog's scenes load while they are constructed.
+void writeSceneData() {
+  for (const char* logo : kSceneHelperLogoTextures) writePicture(logo);
   for (const auto& pair : kSceneHelperWordTextures) {
-    write(pair[0]);
-    write(pair[1]);
+    writePicture(pair[0]);
+    writePicture(pair[1]);
   }
+  writePicture("data\\copperbar");
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ void PlayerTest::SetUp() {
   const std::string build = std::string(ZUN_BINARY_DIR) + "/zuntool kvp build " +
                             ZUN_SOURCE_DIR + "/tests/fixtures/minimal_show.json test.kvp";
   ASSERT_EQ(std::system(build.c_str()), 0);
-  writeSceneHelperTextures();
+  writeSceneData();
 }
 
 void PlayerTest::buildProject(const std::string& json) {
