@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "scenes/scene_helper.h"
+#include "scenes/scene_intro_box.h"
 #include "scenes/scene_outtro.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 const SceneTable* const kSceneTables[] = {
     // One line per scene, in construction order: &kSceneFooTable,
     &kSceneHelperTable,
+    &kSceneIntroBoxTable,
     &kSceneOuttroTable,
     nullptr,
 };

@@ -11,12 +11,29 @@
 
 #include "scenes/scene_helper_textures.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/scene_files.h"  // the ASE writer
 
 namespace {
 
 void writePicture(std::string name) {
   name.replace(0, 5, "data/");  // "data\"
   writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
+}
+
+// The smallest file SceneIntroBox builds from: the objects it looks up, and no more.
+std::string smallestIntroBox() {
+  AseScene scene;
+  for (const char* name : {"top", "lock"}) scene.meshes.push_back(aseBox(name, 1, 1, 1));
+  AseMesh carrier;
+  carrier.name = "dummy01";
+  carrier.helper = true;
+  scene.meshes.push_back(carrier);
+  for (const char* name :
+       {"Omni01", "BlueParticle", "GreenParticle", "WhiteParticle", "omni02", "omni49"}) {
+    AseLight& light = scene.lights.emplace_back();
+    light.name = name;
+  }
+  return aseText(scene);
 }
 
 // What the catalog's scenes load while they are constructed.
@@ -26,6 +43,7 @@ void writeSceneData() {
     writePicture(pair[0]);
     writePicture(pair[1]);
   }
+  writeFile("data/intro_box.ase", smallestIntroBox());
   writePicture("data\\copperbar");
 }
 
