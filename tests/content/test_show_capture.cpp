@@ -1,0 +1,252 @@
+// The bundled show captured: exact frame counts at whole and fractional rates, the music cut to
+// the frames to the sample, the same bytes on every run, and each frame showing what the player
+// shows at that frame's time, read back from the stats lines the frame carries.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/content/show_tree.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kZun = (fs::path(ZUN_BINARY_DIR) / "zun").string();
+
+// At 480 x 240 a text cell of the 60 x 30 grid is 8 x 8 pixels, one per texel of the font.
+constexpr int kCellWidth = 480, kCellHeight = 240;
+
+struct Wav {
+  int sampleRate = 0, channels = 0;
+  std::vector<short> samples;
+};
+
+Wav readWav(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  Wav wav;
+  if (!file) return wav;
+  wav.sampleRate = info.samplerate;
+  wav.channels = info.channels;
+  wav.samples.resize(static_cast<std::size_t>(info.frames) * info.channels);
+  wav.samples.resize(static_cast<std::size_t>(sf_readf_short(file, wav.samples.data(), info.frames)) *
+                     info.channels);
+  sf_close(file);
+  return wav;
+}
+
+// The glyphs of data\font.raw: 96 of 8 x 8, rows of 8 RGB pixels, lit where red is 255.
+struct Font {
+  bool lit[96][8][8] = {};
+};
+
+Font readFont() {
+  const std::string bytes = readFile(kShowDir / "data" / "font.raw");
+  Font font;
+  for (int g = 0; g < 96; ++g)
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        font.lit[g][y][x] =
+            static_cast<std::uint8_t>(bytes.at(6144 + ((g * 8 + y) * 8 + x) * 3)) == 255;
+  return font;
+}
+
+// The text in a row of 8 x 8 cells: for each cell the glyph with the most lit pixels that are all
+// the font's pure red in the picture ("?" where the picture is red all over).
+std::string readTextRow(const PngPicture& picture, const Font& font, int row, int columns) {
+  std::string text;
+  for (int column = 0; column < columns; ++column) {
+    auto red = [&](int x, int y) {
+      const std::uint8_t* p = picture.at(column * 8 + x, row * 8 + y);
+      return p[0] == 255 && p[1] == 0 && p[2] == 0;
+    };
+    int best = 0, bestLit = 0, allRed = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) allRed += red(x, y);
+    for (int g = 1; g < 96; ++g) {
+      int lit = 0;
+      bool fits = true;
+      for (int y = 0; y < 8 && fits; ++y)
+        for (int x = 0; x < 8 && fits; ++x)
+          if (font.lit[g][y][x]) fits = red(x, y), ++lit;
+      if (fits && lit > bestLit) best = g, bestLit = lit;
+    }
+    text += allRed == 64 ? '?' : static_cast<char>(best + 32);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string formatted(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+int frameFiles(const fs::path& folder) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    count += entry.path().extension() == ".png";
+  return count;
+}
+
+class ShowCaptureTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    fs::copy_file(kPlayDir / "zun.pak", dir / "zun.pak");
+    const nlohmann::json show = nlohmann::json::parse(readFile(kShowDir / "show.json"));
+    totalTime = show.at("totalTime").get<double>();
+  }
+
+  // zun on the bundled show; its exit status, with stderr kept in `errors`.
+  int capture(const std::string& options) {
+    const int status = std::system((kZun + " --batch " + options + " >stdout.txt 2>stderr.txt").c_str());
+    errors = readFile("stderr.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The music as the player decodes it from the start, every sample.
+  static const Wav& music() {
+    static const Wav whole = readWav(kShowDir / "data" / "zun.ogg");
+    return whole;
+  }
+
+  double totalTime = 0.0;
+  std::string errors;
+};
+
+}  // namespace
+
+// The last two seconds: the capture ends before the frame that reaches the total time.
+TEST_F(ShowCaptureTest, TwoSecondsHaveTheirFramesTheirSoundAndThePlayersTimes) {
+  const Font font = readFont();
+  const float start = static_cast<float>(totalTime - 2.0);
+  const struct {
+    const char* rate;
+    std::int64_t frames, seconds;
+    int frameCount;
+    std::size_t sampleCount;  // 44100 x frameCount / rate, rounded
+    const char* fpsLine;
+  } cases[] = {{"30", 30, 1, 60, 88200, "fps: 30.00"},
+               {"24000/1001", 24000, 1001, 48, 88288, "fps: 23.98"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string options = std::string("--stats --fps ") + c.rate + " --start " +
+                                formatted("%.3f", start) + " --size 480x240 --capture ";
+    ASSERT_EQ(capture(options + "first"), 0) << errors;
+    ASSERT_EQ(capture(options + "second"), 0) << errors;
+    EXPECT_EQ(frameFiles("first"), c.frameCount);
+    EXPECT_TRUE(fs::exists(formatted("first/frame_%06.0f.png", c.frameCount - 1)));
+
+    const Wav wav = readWav("first/audio.wav");
+    EXPECT_EQ(wav.sampleRate, 44100);
+    ASSERT_EQ(wav.channels, 2);
+    ASSERT_EQ(wav.samples.size(), c.sampleCount * 2);
+    const std::size_t from = static_cast<std::size_t>(std::llround(start * 44100.0)) * 2;
+    ASSERT_GE(music().samples.size(), from + wav.samples.size());
+    EXPECT_TRUE(std::equal(wav.samples.begin(), wav.samples.end(), music().samples.begin() + from))
+        << "the music from the start time on";
+
+    for (const auto& entry : fs::directory_iterator("first")) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(readFile(entry.path()) == readFile(fs::path("second") / name)) << name;
+    }
+    for (int k = 0; k < c.frameCount; ++k) {
+      const PngPicture picture = readPng(formatted("first/frame_%06.0f.png", k));
+      ASSERT_EQ(picture.width, kCellWidth);
+      ASSERT_EQ(picture.height, kCellHeight);
+      const float t = static_cast<float>(start + static_cast<double>(k * c.seconds) / c.frames);
+      EXPECT_EQ(readTextRow(picture, font, 0, 12), c.fpsLine) << "frame " << k;
+      EXPECT_EQ(readTextRow(picture, font, 2, 14), formatted("time: %.2f", t)) << "frame " << k;
+    }
+    fs::remove_all("first");
+    fs::remove_all("second");
+  }
+}
+
+// Without framebuffer objects (hidden from Mesa here) a capture reads the window and gets the
+// same pictures; a --size then has nothing to draw into and says so.
+TEST_F(ShowCaptureTest, WithoutFramebufferObjectsTheWindowIsReadAndSizeIsAnError) {
+  const std::string noFramebuffers =
+      "MESA_EXTENSION_OVERRIDE='-GL_EXT_framebuffer_object -GL_ARB_framebuffer_object' "
+      "MESA_GL_VERSION_OVERRIDE=2.1 ";
+  const std::string options = " --stats --start 6 --frames 3 --mode 320x200:32 --capture ";
+  ASSERT_EQ(capture(options + "offscreen"), 0) << errors;
+  EXPECT_NE(readFile("Demo.log").find("capture: drawing offscreen at 320x200"), std::string::npos);
+  const int status = std::system(
+      (noFramebuffers + kZun + " --batch" + options + "window >/dev/null 2>&1").c_str());
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(readFile("Demo.log").find("capture: No offscreen framebuffer"), std::string::npos);
+  ASSERT_EQ(frameFiles("window"), 3);
+  // Mesa keeps a window's rows the other way up, so an edge pixel here and there rounds
+  // differently: at most 2 levels in at most 1% of the channels.
+  for (int k = 0; k < 3; ++k) {
+    const std::string name = formatted("frame_%06.0f.png", k);
+    const PngPicture offscreen = readPng(fs::path("offscreen") / name);
+    const PngPicture window = readPng(fs::path("window") / name);
+    ASSERT_EQ(window.width, 320);
+    ASSERT_EQ(window.height, 200);
+    ASSERT_EQ(window.rgb.size(), offscreen.rgb.size());
+    std::size_t differing = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < window.rgb.size(); ++i) {
+      const int d = std::abs(window.rgb[i] - offscreen.rgb[i]);
+      differing += d > 0;
+      most = std::max(most, d);
+    }
+    EXPECT_LE(most, 2) << name;
+    EXPECT_LE(differing, window.rgb.size() / 100) << name;
+  }
+  EXPECT_TRUE(readFile("offscreen/audio.wav") == readFile("window/audio.wav"));
+  const int sized = std::system((noFramebuffers + kZun + " --batch --size 640x360 --frames 1 "
+                                                      "--capture sized >/dev/null 2>errors.txt")
+                                    .c_str());
+  EXPECT_EQ(WEXITSTATUS(sized), 255);
+  EXPECT_NE(readFile("errors.txt").find("Error: No offscreen framebuffer"), std::string::npos)
+      << readFile("errors.txt");
+}
+
+// Ctrl-C mid-capture: the frame being drawn is still written, and audio.wav ends with it.
+TEST_F(ShowCaptureTest, CtrlCEndsACaptureWithWholeFramesAndTheirSound) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::freopen("stdout.txt", "w", stdout);
+    execl(kZun.c_str(), "zun", "--batch", "--mode", "160x90:32", "--capture", "out",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists("out/frame_000010.png") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const int frames = frameFiles("out");
+  EXPECT_GE(frames, 11);
+  EXPECT_LT(frames, static_cast<int>(totalTime * 60)) << "it ended early";
+  EXPECT_EQ(readPng(formatted("out/frame_%06.0f.png", frames - 1)).width, 160);
+  EXPECT_EQ(readWav("out/audio.wav").samples.size(), static_cast<std::size_t>(frames) * 735 * 2);
+  EXPECT_NE(readFile("stdout.txt").find(formatted("captured %.0f frames", frames)),
+            std::string::npos)
+      << readFile("stdout.txt");
+}

@@ -1,0 +1,137 @@
+// The capture's options, its window, its progress line and its offscreen framebuffer.
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/window_size.h"
+#include "shell/capture.h"
+#include "shell/capture_progress.h"
+#include "shell/offscreen.h"
+#include "shell/options.h"
+#include "tests/support/gl_fixture.h"
+
+namespace {
+
+Options parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "zun");
+  return parseOptions(static_cast<int>(args.size()), args.data());
+}
+
+}  // namespace
+
+TEST(CaptureOptions, ACaptureTakesFolderRateAndSizeAndDrawsInAWindow) {
+  const Options o = parse({"--capture", "out", "--fps", "24000/1001", "--size", "1920x1080",
+                           "--frames", "48"});
+  ASSERT_EQ(o.action, OptionAction::run) << o.error;
+  EXPECT_TRUE(o.skipDialog);
+  EXPECT_EQ(o.capture.folder, "out");
+  EXPECT_EQ(o.capture.rate.frames, 24000);
+  EXPECT_EQ(o.capture.rate.seconds, 1001);
+  EXPECT_EQ(o.capture.width, 1920);
+  EXPECT_EQ(o.capture.height, 1080);
+  EXPECT_EQ(o.frames, 48);
+  ASSERT_TRUE(o.fullScreen.has_value());
+  EXPECT_FALSE(*o.fullScreen);
+
+  const Options plain = parse({"--capture", "out"});
+  EXPECT_EQ(plain.capture.rate.frames, 60);
+  EXPECT_EQ(plain.capture.rate.seconds, 1);
+  EXPECT_EQ(plain.capture.width, 0);
+  EXPECT_EQ(parse({}).capture.folder, "");
+}
+
+TEST(CaptureOptions, CaptureOptionsOutOfPlaceAreUsageErrors) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--capture"},
+      {"--capture", ""},
+      {"--capture", "out", "--fps"},
+      {"--capture", "out", "--fps", "0"},
+      {"--capture", "out", "--fps", "23.976fps"},
+      {"--capture", "out", "--size", "1920"},
+      {"--capture", "out", "--size", "1920x1080:32"},
+      {"--capture", "out", "--frames", "0"},
+      {"--fps", "30"},
+      {"--size", "640x480"},
+      {"--capture", "out", "--dev"}};
+  for (const auto& args : cases) {
+    const Options o = parse(args);
+    std::string line;
+    for (const char* a : args) line += std::string(a) + " ";
+    EXPECT_EQ(o.action, OptionAction::usageError) << line;
+    EXPECT_FALSE(o.error.empty()) << line;
+  }
+  EXPECT_NE(parse({"--fps", "30"}).error.find("--capture"), std::string::npos);
+}
+
+TEST(CaptureOptions, TheWindowIsSmallAtASizeAndTheModesOtherwise) {
+  SetupChoices choices;
+  choices.mode = {800, 600, 32};
+  CaptureSettings settings;
+  settings.folder = "out";
+  chooseCaptureWindow(settings, choices);
+  EXPECT_FALSE(choices.fullScreen);
+  EXPECT_EQ(choices.mode.width, 800);
+  EXPECT_EQ(choices.mode.height, 600);
+  settings.width = 3840;
+  settings.height = 2160;
+  chooseCaptureWindow(settings, choices);
+  EXPECT_EQ(choices.mode.width, 320);
+  EXPECT_EQ(choices.mode.height, 180);
+  settings.width = 200;
+  settings.height = 100;
+  chooseCaptureWindow(settings, choices);
+  EXPECT_EQ(choices.mode.width, 200);
+  EXPECT_EQ(choices.mode.height, 100);
+}
+
+TEST(CaptureProgressLine, ShowsFrameTimeRateAndTimeLeft) {
+  char line[160];
+  formatCaptureProgress({120, 3840, 2.0, 4.0}, line, sizeof line);
+  EXPECT_STREQ(line, "frame 120/3840  time 2.00 s  30.0 fps  2:04 left");
+  formatCaptureProgress({0, 3840, 0.0, 0.0}, line, sizeof line);
+  EXPECT_STREQ(line, "frame 0/3840  time 0.00 s  0.0 fps  --:-- left");
+  formatCaptureProgress({10, 100000, 62.5, 10.0}, line, sizeof line);
+  EXPECT_STREQ(line, "frame 10/100000  time 62.50 s  1.0 fps  27:46:30 left");
+  formatCaptureProgress({10, 10, 1.0, 2.0}, line, 12);
+  EXPECT_STREQ(line, "frame 10/10");
+}
+
+class OffscreenTest : public GlTest {
+ protected:
+  void TearDown() override {
+    closeOffscreenTarget();
+    GlTest::TearDown();
+  }
+};
+
+// Larger than the window (and than the screen): drawn and read back whole, depth and stencil
+// included; the window is bound again when it closes.
+TEST_F(OffscreenTest, TheTargetTakesAnySizeTheDriverAllowsWithDepthAndStencil) {
+  std::string error;
+  ASSERT_TRUE(openOffscreenTarget(2000, 1100, error)) << error;
+  EXPECT_TRUE(offscreenTargetOpen());
+  EXPECT_NE(integerState(GL_FRAMEBUFFER_BINDING_EXT), 0);
+  EXPECT_GE(integerState(GL_DEPTH_BITS), 24);
+  EXPECT_GE(integerState(GL_STENCIL_BITS), 8);
+  EXPECT_EQ(integerState(GL_ALPHA_BITS), 8);
+  setUp2D(2000, 1100, 0.0f, 0.0f, 1.0f, 1.0f);
+  glColor3f(1.0f, 0.0f, 0.0f);
+  glBegin(GL_QUADS);  // the right half
+  glVertex2f(0, -1); glVertex2f(1, -1); glVertex2f(1, 1); glVertex2f(0, 1);
+  glEnd();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(readPixel(1999, 1099).r, 255);
+  EXPECT_EQ(readPixel(999, 1099).b, 255);
+  EXPECT_EQ(readPixel(1000, 0).r, 255);
+  closeOffscreenTarget();
+  EXPECT_FALSE(offscreenTargetOpen());
+  EXPECT_EQ(integerState(GL_FRAMEBUFFER_BINDING_EXT), 0);
+
+  EXPECT_FALSE(openOffscreenTarget(1000000, 16, error));
+  EXPECT_NE(error.find("at most"), std::string::npos) << error;
+  EXPECT_FALSE(offscreenTargetOpen());
+}
