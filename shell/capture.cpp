@@ -21,9 +21,11 @@
 #include "base/report.h"
 #include "base/window_size.h"
 #include "platform/audio_capture.h"
+#include "platform/ffmpeg_pipe.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
 #include "shell/capture_progress.h"
+#include "shell/capture_video.h"
 #include "shell/frame_loop.h"
 #include "shell/offscreen.h"
 #include "timeline/part_dispatcher.h"
@@ -47,6 +49,8 @@ struct CaptureState {
   std::vector<std::uint8_t> pixels;  // one frame, RGB, bottom row first
   PngWriter png;
   std::vector<char> path;  // scratch for frame file names
+  FfmpegProcess encoder;
+  std::string workFile;    // the video's encoded frames, until the end
   // The music: frame k owns the samples from startSample + frameSample(k) on.
   bool audio = false;
   WavWriter wav;
@@ -89,7 +93,7 @@ void clearEarlierCapture(const fs::path& folder) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     const std::string name = entry.path().filename().string();
-    if (name == kCaptureAudioFile || isFrameFile(name))
+    if (name == kCaptureAudioFile || name == kVideoWorkFile || isFrameFile(name))
       fs::remove(entry.path(), error);
   }
 }
@@ -125,6 +129,22 @@ void chooseTarget(CaptureState& s) {
   s.pixels.resize(static_cast<std::size_t>(s.width) * s.height * 3);
 }
 
+void startEncoder(CaptureState& s) {
+  if (s.width % 2 || s.height % 2)
+    demoError("A video needs an even width and height, not %dx%d", s.width, s.height);
+  const fs::path video = fs::absolute(s.settings.video);
+  if (access(video.parent_path().c_str(), W_OK) != 0)
+    demoError("Cannot write the video %s: %s", s.settings.video.c_str(), std::strerror(errno));
+  s.workFile = inFolder(kVideoWorkFile);
+  const auto arguments =
+      videoEncodeArguments(s.settings.container, s.width, s.height, s.settings.rate, s.workFile);
+  if (ffmpegStart(s.encoder, arguments, true)) return;
+  if (errno == ENOENT)
+    demoError("Cannot make a video: the program ffmpeg is not installed (Debian package "
+              "\"ffmpeg\": apt-get install ffmpeg)");
+  demoError("Cannot start ffmpeg: %s", std::strerror(errno));
+}
+
 void openAudio(CaptureState& s) {
   const CapturedAudioFormat format = capturedAudioFormat();
   s.audio = musicPlays() && format.sampleRate > 0;
@@ -142,6 +162,13 @@ void openAudio(CaptureState& s) {
 
 void writePicture(CaptureState& s) {
   glReadPixels(0, 0, s.width, s.height, GL_RGB, GL_UNSIGNED_BYTE, s.pixels.data());
+  if (s.encoder.pid > 0) {
+    if (ffmpegWrite(s.encoder, s.pixels.data(), s.pixels.size())) return;
+    const int error = errno;
+    const int status = ffmpegFinish(s.encoder);
+    demoError("ffmpeg ended while it was taking frame %lld (%s, exit status %d)",
+              static_cast<long long>(s.framesWritten), std::strerror(error), status);
+  }
   std::snprintf(s.path.data(), s.path.size(), "%s/", s.settings.folder.c_str());
   const std::size_t folder = std::strlen(s.path.data());
   std::snprintf(s.path.data() + folder, s.path.size() - folder, kCaptureFrameFormat,
@@ -186,11 +213,28 @@ void onFrameDrawn() {
   showProgress(s, false);
 }
 
+void finishVideo(CaptureState& s) {
+  const int encoded = ffmpegFinish(s.encoder);
+  if (encoded != 0)
+    demoError("ffmpeg could not encode the frames (exit status %d); see its messages above",
+              encoded);
+  const std::string audioFile = s.audio ? inFolder(kCaptureAudioFile) : std::string();
+  const int muxed =
+      ffmpegRun(videoMuxArguments(s.settings.container, s.workFile, audioFile, s.settings.video));
+  if (muxed != 0)
+    demoError("ffmpeg could not write the video %s (exit status %d); the encoded frames stay "
+              "in %s",
+              s.settings.video.c_str(), muxed, s.workFile.c_str());
+  std::error_code ignored;
+  fs::remove(s.workFile, ignored);
+}
+
 void onShowEnds() {
   auto& s = capture;
   showProgress(s, true);
   if (s.audio) wavClose(s.wav);
-  const char* into = s.settings.folder.c_str();
+  if (s.encoder.pid > 0) finishVideo(s);
+  const char* into = s.settings.video.empty() ? s.settings.folder.c_str() : s.settings.video.c_str();
   std::printf("zun: captured %lld frames (%.3f s at %.3f fps, %dx%d) into %s\n",
               static_cast<long long>(s.framesWritten), frameSeconds(s.settings.rate, s.framesWritten),
               frameRateValue(s.settings.rate), s.width, s.height, into);
@@ -219,6 +263,7 @@ void captureBegin(const CaptureSettings& settings) {
   prepareFolder(settings.folder);
   chooseTarget(s);
   s.path.resize(settings.folder.size() + 64);
+  if (!settings.video.empty()) startEncoder(s);
   clockUseFrameRate(settings.rate);
   soundUseAudio(&audioCaptureLibrary());
   catchInterrupts();
@@ -253,6 +298,7 @@ void captureStart() {
 void captureReset() {
   auto& s = capture;
   if (s.audio) wavClose(s.wav);
+  if (s.encoder.input >= 0) close(s.encoder.input);
   closeOffscreenTarget();
   s = CaptureState{};
   interrupted = 0;

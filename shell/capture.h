@@ -1,7 +1,7 @@
 #pragma once
 // The show rendered offline (zun --capture DIR): the demo clock driven by the frame number, each
-// frame read back and written as a PNG file, the music decoded along the frames into audio.wav
-// to the sample, and a progress line on the terminal. Escape, Ctrl-C
+// frame read back and written as a PNG file or piped into ffmpeg, the music decoded along the
+// frames into audio.wav to the sample, and a progress line on the terminal. Escape, Ctrl-C
 // (SIGINT or SIGTERM) or closing the window end it with everything written so far complete.
 
 #include "shell/capture_settings.h"
@@ -11,8 +11,8 @@
 // --size, else of the display mode's size, which is then the picture's.
 void chooseCaptureWindow(const CaptureSettings& settings, SetupChoices& choices);
 // Once the window exists, before the show loads: the folder, the picture's target and size (the
-// scenes see it as the window's), the frame-driven clock and the audio library without a
-// device. Bad set-ups are fatal here, before the long load.
+// scenes see it as the window's), the frame-driven clock, the audio library without a device,
+// and for a video ffmpeg. Bad set-ups are fatal here, before the long load.
 void captureBegin(const CaptureSettings& settings);
 // Right before the frame loop, once the project is read and the music set up: the frames to
 // capture, audio.wav, and the frame loop's hooks.
@@ -26,5 +26,5 @@ constexpr const char* kCaptureFrameFormat = "frame_%06lld.png";
 // at or after it would end the show, so the capture stops before it.
 long long framesBeforeEnd(float totalTime);
 
-// Back to no capture, releasing what it holds; for tests.
+// Back to no capture, releasing what it holds (ffmpeg is left to end on its own); for tests.
 void captureReset();

@@ -138,6 +138,8 @@ const char* usageText() {
          "  --fps RATE       frames per second of a capture: 60 (the default), 30, 29.97,\n"
          "                   24000/1001, ...\n"
          "  --size WxH       picture size of a capture, drawn offscreen (default: the mode's)\n"
+         "  --video FILE     with --capture: a video (.mp4, .mkv, .webm) through ffmpeg\n"
+         "                   in place of the PNG files\n"
          "  --help           print this text\n"
          "  --version        print the version\n"
          "Escape ends the show. Any option but --help and --version skips the setup dialog.\n";

@@ -250,3 +250,118 @@ TEST_F(ShowCaptureTest, CtrlCEndsACaptureWithWholeFramesAndTheirSound) {
             std::string::npos)
       << readFile("stdout.txt");
 }
+
+namespace {
+
+// ffprobe's view of a video: "codec_type=video|codec_name=h264|..." lines, one per stream, and
+// the container's duration.
+std::string probe(const std::string& video) {
+  const std::string command = "ffprobe -v error -count_frames -show_entries "
+                              "stream=codec_type,codec_name,r_frame_rate,nb_read_frames:"
+                              "format=duration -of compact=p=0 'file:" + video + "'";
+  std::string text;
+  if (std::FILE* out = popen(command.c_str(), "r")) {
+    char line[512];
+    while (std::fgets(line, sizeof line, out)) text += line;
+    pclose(out);
+  }
+  return text;
+}
+
+double probedDuration(const std::string& probed) {
+  const std::size_t at = probed.find("duration=");
+  return at == std::string::npos ? -1.0 : std::atof(probed.c_str() + at + 9);
+}
+
+}  // namespace
+
+// The video's name starts like an option and names a protocol: it must still be a plain file.
+TEST_F(ShowCaptureTest, AVideoHasItsFramesItsRateAndItsSound) {
+  const struct {
+    const char* file;
+    const char* rate;
+    int frames;
+    double seconds;
+    const char* video;
+    const char* audio;
+  } cases[] = {{"-pipe:1.mp4", "30", 30, 1.0,
+                "codec_name=h264|codec_type=video|r_frame_rate=30/1|nb_read_frames=30",
+                "codec_name=aac|codec_type=audio"},
+               {"show.webm", "24000/1001", 24, 1.001,
+                "codec_name=vp9|codec_type=video|r_frame_rate=24000/1001|nb_read_frames=24",
+                "codec_name=opus|codec_type=audio"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(capture(std::string("--start 20 --size 320x180 --capture out --fps ") + c.rate +
+                      " --frames " + std::to_string(c.frames) + " --video ./" + c.file),
+              0)
+        << errors;
+    const std::string probed = probe(c.file);
+    EXPECT_NE(probed.find(c.video), std::string::npos) << probed;
+    EXPECT_NE(probed.find(c.audio), std::string::npos) << probed;
+    EXPECT_NEAR(probedDuration(probed), c.seconds, 0.025) << probed;
+    EXPECT_EQ(frameFiles("out"), 0) << "no PNG files for a video";
+    EXPECT_FALSE(fs::exists("out/video.nut")) << "the work file is gone";
+    EXPECT_EQ(readWav("out/audio.wav").samples.size(),
+              static_cast<std::size_t>(std::llround(c.seconds * 44100)) * 2);
+  }
+}
+
+// Ctrl-C reaches the player only; it closes the pipe, and ffmpeg finishes a video of the frames
+// written so far, with their sound.
+TEST_F(ShowCaptureTest, CtrlCEndsAVideoThatHoldsTheFramesAndTheSoundSoFar) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::freopen("stdout.txt", "w", stdout);
+    execl(kZun.c_str(), "zun", "--batch", "--mode", "160x90:32", "--capture", "out", "--video",
+          "show.mp4", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const std::uintmax_t tenFrames = 44 + 10 * 735 * 4;
+  auto written = [] {
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size("out/audio.wav", missing);
+    return missing ? 0 : size;
+  };
+  while (written() < tenFrames && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string probed = probe("show.mp4");
+  const std::size_t at = probed.find("nb_read_frames=");
+  ASSERT_NE(at, std::string::npos) << probed;
+  const int frames = std::atoi(probed.c_str() + at + 15);
+  EXPECT_GE(frames, 10);
+  EXPECT_LT(frames, static_cast<int>(totalTime * 60));
+  EXPECT_NE(probed.find("codec_name=aac|codec_type=audio"), std::string::npos) << probed;
+  EXPECT_NEAR(probedDuration(probed), frames / 60.0, 0.025) << probed;
+  EXPECT_EQ(readWav("out/audio.wav").samples.size(), static_cast<std::size_t>(frames) * 735 * 2);
+}
+
+TEST_F(ShowCaptureTest, AVideoThatCannotBeMadeSaysWhyBeforeTheShowLoads) {
+  const struct {
+    const char* environment;
+    const char* options;
+    const char* error;
+  } cases[] = {
+      {"PATH=/nonexistent ", "--size 320x180",
+       "Error: Cannot make a video: the program ffmpeg is not installed (Debian package "
+       "\"ffmpeg\": apt-get install ffmpeg)"},
+      {"", "--size 321x180", "Error: A video needs an even width and height, not 321x180"},
+      {"", "--size 320x180 --video no/such/folder/show.mkv",
+       "Error: Cannot write the video no/such/folder/show.mkv"}};
+  for (const auto& c : cases) {
+    const int status =
+        std::system((std::string(c.environment) + kZun + " --batch --frames 2 --capture out --video show.mkv " +
+                     c.options + " >/dev/null 2>errors.txt")
+                        .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 255) << c.options;
+    EXPECT_NE(readFile("errors.txt").find(c.error), std::string::npos) << readFile("errors.txt");
+    EXPECT_FALSE(fs::exists("show.mkv"));
+  }
+}
