@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "assets/demo_clock.h"
@@ -22,7 +23,7 @@
 #include "base/window_size.h"
 #include "platform/audio_capture.h"
 #include "platform/ffmpeg_pipe.h"
-#include "platform/png_writer.h"
+#include "platform/png_queue.h"
 #include "platform/wav_writer.h"
 #include "shell/capture_progress.h"
 #include "shell/capture_video.h"
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSmallWindowSide = 320;  // pixels: the longer side of the window at --size
+constexpr unsigned kMostPngWorkers = 4;  // each holds a frame: 6 MB at 1920 x 1080
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 // Set by the signal handler, turned into the quit flag at the next frame.
@@ -46,8 +48,7 @@ struct CaptureState {
   CaptureSettings settings;
   int width = 0;  // pixels of the picture
   int height = 0;
-  std::vector<std::uint8_t> pixels;  // one frame, RGB, bottom row first
-  PngWriter png;
+  std::vector<std::uint8_t> pixels;  // a video's frame, RGB, bottom row first
   std::vector<char> path;  // scratch for frame file names
   FfmpegProcess encoder;
   std::string workFile;    // the video's encoded frames, until the end
@@ -126,7 +127,14 @@ void chooseTarget(CaptureState& s) {
   setWindowSize(s.width, s.height);
   glViewport(0, 0, s.width, s.height);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  s.pixels.resize(static_cast<std::size_t>(s.width) * s.height * 3);
+}
+
+// PNG files are written by workers while the next frames are drawn: one fewer than there are
+// processors, as the drawing (and Mesa's own threads) needs one.
+void startPngWorkers(CaptureState& s) {
+  const unsigned processors = std::max(2u, std::thread::hardware_concurrency());
+  const unsigned workers = std::min(kMostPngWorkers, processors - 1);
+  pngQueueStart(s.width, s.height, static_cast<int>(workers), s.path.size());
 }
 
 void startEncoder(CaptureState& s) {
@@ -135,6 +143,7 @@ void startEncoder(CaptureState& s) {
   const fs::path video = fs::absolute(s.settings.video);
   if (access(video.parent_path().c_str(), W_OK) != 0)
     demoError("Cannot write the video %s: %s", s.settings.video.c_str(), std::strerror(errno));
+  s.pixels.resize(static_cast<std::size_t>(s.width) * s.height * 3);
   s.workFile = inFolder(kVideoWorkFile);
   const auto arguments =
       videoEncodeArguments(s.settings.container, s.width, s.height, s.settings.rate, s.workFile);
@@ -160,21 +169,27 @@ void openAudio(CaptureState& s) {
   s.samples.resize(static_cast<std::size_t>(mostPerFrame * format.channels));
 }
 
+void readPicture(const CaptureState& s, std::uint8_t* into) {
+  glReadPixels(0, 0, s.width, s.height, GL_RGB, GL_UNSIGNED_BYTE, into);
+}
+
 void writePicture(CaptureState& s) {
-  glReadPixels(0, 0, s.width, s.height, GL_RGB, GL_UNSIGNED_BYTE, s.pixels.data());
   if (s.encoder.pid > 0) {
+    readPicture(s, s.pixels.data());
     if (ffmpegWrite(s.encoder, s.pixels.data(), s.pixels.size())) return;
     const int error = errno;
     const int status = ffmpegFinish(s.encoder);
     demoError("ffmpeg ended while it was taking frame %lld (%s, exit status %d)",
               static_cast<long long>(s.framesWritten), std::strerror(error), status);
   }
+  readPicture(s, pngQueueBuffer());
   std::snprintf(s.path.data(), s.path.size(), "%s/", s.settings.folder.c_str());
   const std::size_t folder = std::strlen(s.path.data());
   std::snprintf(s.path.data() + folder, s.path.size() - folder, kCaptureFrameFormat,
                 static_cast<long long>(s.framesWritten));
-  if (!pngWrite(s.png, s.path.data(), s.pixels.data(), s.width, s.height))
-    demoError("Cannot write %s: %s", s.path.data(), s.png.error.c_str());
+  pngQueueWrite(s.path.data());
+  std::string error;
+  if (pngQueueFailed(error)) demoError("Cannot write %s", error.c_str());
 }
 
 void writeSound(CaptureState& s) {
@@ -233,6 +248,8 @@ void onShowEnds() {
   auto& s = capture;
   showProgress(s, true);
   if (s.audio) wavClose(s.wav);
+  std::string error;
+  if (!pngQueueFinish(error)) demoError("Cannot write %s", error.c_str());
   if (s.encoder.pid > 0) finishVideo(s);
   const char* into = s.settings.video.empty() ? s.settings.folder.c_str() : s.settings.video.c_str();
   std::printf("zun: captured %lld frames (%.3f s at %.3f fps, %dx%d) into %s\n",
@@ -263,7 +280,10 @@ void captureBegin(const CaptureSettings& settings) {
   prepareFolder(settings.folder);
   chooseTarget(s);
   s.path.resize(settings.folder.size() + 64);
-  if (!settings.video.empty()) startEncoder(s);
+  if (settings.video.empty())
+    startPngWorkers(s);
+  else
+    startEncoder(s);
   clockUseFrameRate(settings.rate);
   soundUseAudio(&audioCaptureLibrary());
   catchInterrupts();
@@ -299,6 +319,7 @@ void captureReset() {
   auto& s = capture;
   if (s.audio) wavClose(s.wav);
   if (s.encoder.input >= 0) close(s.encoder.input);
+  pngQueueReset();
   closeOffscreenTarget();
   s = CaptureState{};
   interrupted = 0;

@@ -1,12 +1,15 @@
 // What a capture writes: WAV files that are whole after every append, and PNG files that read
-// back as the picture (top row first) and come out the same every time.
+// back as the picture (top row first) and come out the same every time, on worker threads too.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cerrno>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "platform/png_queue.h"
 #include "platform/png_writer.h"
 #include "platform/wav_writer.h"
 #include "tests/support/png_reader.h"
@@ -91,4 +94,52 @@ TEST_F(CaptureFilesTest, APngHoldsThePictureTopRowFirstAndTheSameBytesEveryTime)
           << x << "," << y;
   EXPECT_FALSE(pngWrite(writer, "no/such/folder/c.png", bottomUp.data(), width, height));
   EXPECT_FALSE(writer.error.empty());
+}
+
+namespace {
+
+std::vector<std::uint8_t> pattern(int width, int height, int seed) {
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * seed + seed);
+  return rgb;
+}
+
+}  // namespace
+
+// Twenty pictures through three workers and four buffers: each file as pngWrite makes it alone.
+TEST_F(CaptureFilesTest, TheQueueWritesEveryPictureAsPngWriteDoesInItsFewBuffers) {
+  const int width = 33, height = 17;
+  pngQueueStart(width, height, 3, 64);
+  std::set<std::uint8_t*> buffers;
+  for (int k = 0; k < 20; ++k) {
+    std::uint8_t* buffer = pngQueueBuffer();
+    buffers.insert(buffer);
+    const std::vector<std::uint8_t> rgb = pattern(width, height, k + 1);
+    std::copy(rgb.begin(), rgb.end(), buffer);
+    pngQueueWrite(("queued" + std::to_string(k) + ".png").c_str());
+  }
+  std::string error;
+  ASSERT_TRUE(pngQueueFinish(error)) << error;
+  EXPECT_LE(buffers.size(), 4u);
+  PngWriter alone;
+  for (int k = 0; k < 20; ++k) {
+    const std::vector<std::uint8_t> rgb = pattern(width, height, k + 1);
+    ASSERT_TRUE(pngWrite(alone, "alone.png", rgb.data(), width, height));
+    EXPECT_TRUE(readFile("queued" + std::to_string(k) + ".png") == readFile("alone.png")) << k;
+  }
+}
+
+TEST_F(CaptureFilesTest, AQueuedWriteThatFailsIsReportedAndTheOthersAreStillWritten) {
+  pngQueueStart(4, 4, 2, 64);
+  for (const char* path : {"no/such/folder/a.png", "b.png"}) {
+    pngQueueBuffer();
+    pngQueueWrite(path);
+  }
+  std::string error;
+  EXPECT_FALSE(pngQueueFinish(error));
+  EXPECT_EQ(error.rfind("no/such/folder/a.png: ", 0), 0u) << error;
+  EXPECT_TRUE(pngQueueFailed(error));
+  EXPECT_EQ(readPng("b.png").width, 4);
+  pngQueueReset();
+  EXPECT_FALSE(pngQueueFailed(error));
 }
