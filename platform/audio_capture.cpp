@@ -59,17 +59,10 @@ AudioStream streamCreateFile(const char* fileName, std::uint32_t offset) {
 }
 
 bool channelGetAttributes(AudioStream stream, std::uint32_t* frequency) {
-  const AudioFile* f = streamOf(stream);
-  if (!f) return false;
-  if (frequency) *frequency = static_cast<std::uint32_t>(f->info.samplerate);
-  return true;
+  return audioFileRate(streamOf(stream), frequency);
 }
 
-std::uint32_t channelGetFlags(AudioStream stream) {
-  const AudioFile* f = streamOf(stream);
-  if (!f) return kAudioFlagsFailed;
-  return f->info.channels == 1 ? kAudioFlagMono : 0;
-}
+std::uint32_t channelGetFlags(AudioStream stream) { return audioFileFlags(streamOf(stream)); }
 
 std::uint32_t streamGetLength(AudioStream stream) {
   const AudioFile* f = streamOf(stream);

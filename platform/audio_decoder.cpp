@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/audio.h"
+
 namespace {
 
 constexpr std::size_t kRingBytes = std::size_t{1} << 17;  // about 0.74 s at 44100 Hz
@@ -86,6 +88,17 @@ bool openAudioFile(AudioFile& audio, const char* fileName, std::uint32_t offset)
 bool seekAudioFile(AudioFile& audio, sf_count_t frame) {
   if (sf_seek(audio.file, 0, SEEK_SET) != 0) return false;
   return frame == 0 || sf_seek(audio.file, frame, SEEK_SET) == frame;
+}
+
+bool audioFileRate(const AudioFile* audio, std::uint32_t* frequency) {
+  if (!audio) return false;
+  if (frequency) *frequency = static_cast<std::uint32_t>(audio->info.samplerate);
+  return true;
+}
+
+std::uint32_t audioFileFlags(const AudioFile* audio) {
+  if (!audio) return kAudioFlagsFailed;
+  return audio->info.channels == 1 ? kAudioFlagMono : 0;
 }
 
 // ---- ring ----

@@ -60,6 +60,10 @@ bool openAudioFile(AudioFile& audio, const char* fileName, std::uint32_t offset)
 // The next read starts at sample frame `frame` (0 to info.frames); false when the decoder
 // cannot go there.
 bool seekAudioFile(AudioFile& audio, sf_count_t frame);
+// What the library's calls answer about a stream's file (null: no such stream): its sample rate
+// in Hz (false without a file) and its flags (kAudioFlagMono, or kAudioFlagsFailed).
+bool audioFileRate(const AudioFile* audio, std::uint32_t* frequency);
+std::uint32_t audioFileFlags(const AudioFile* audio);
 
 struct AudioDecoder : AudioFile {
   int deviceRate = 0;

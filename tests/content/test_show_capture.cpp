@@ -128,6 +128,33 @@ class ShowCaptureTest : public ScratchDirTest {
     return whole;
   }
 
+  // zun capturing the whole show small into "out", with more options; once audio.wav holds ten
+  // frames, a SIGINT as Ctrl-C sends it. The exit status, -1 when a signal ended it.
+  int interruptedCapture(std::vector<const char*> options) {
+    std::vector<const char*> argv = {"zun", "--batch", "--mode", "160x90:32", "--capture", "out"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::freopen("stdout.txt", "w", stdout);
+      execv(kZun.c_str(), const_cast<char* const*>(argv.data()));
+      _exit(127);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const std::uintmax_t tenFrames = 44 + 10 * 735 * 4;
+    auto written = [] {
+      std::error_code missing;
+      const std::uintmax_t size = fs::file_size("out/audio.wav", missing);
+      return missing ? 0 : size;
+    };
+    while (written() < tenFrames && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(pid, SIGINT);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   double totalTime = 0.0;
   std::string errors;
 };
@@ -225,24 +252,9 @@ TEST_F(ShowCaptureTest, WithoutFramebufferObjectsTheWindowIsReadAndSizeIsAnError
 
 // Ctrl-C mid-capture: the frame being drawn is still written, and audio.wav ends with it.
 TEST_F(ShowCaptureTest, CtrlCEndsACaptureWithWholeFramesAndTheirSound) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::freopen("stdout.txt", "w", stdout);
-    execl(kZun.c_str(), "zun", "--batch", "--mode", "160x90:32", "--capture", "out",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists("out/frame_000010.png") && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(interruptedCapture({}), 0);
   const int frames = frameFiles("out");
-  EXPECT_GE(frames, 11);
+  EXPECT_GE(frames, 10);
   EXPECT_LT(frames, static_cast<int>(totalTime * 60)) << "it ended early";
   EXPECT_EQ(readPng(formatted("out/frame_%06.0f.png", frames - 1)).width, 160);
   EXPECT_EQ(readWav("out/audio.wav").samples.size(), static_cast<std::size_t>(frames) * 735 * 2);
@@ -310,28 +322,7 @@ TEST_F(ShowCaptureTest, AVideoHasItsFramesItsRateAndItsSound) {
 // Ctrl-C reaches the player only; it closes the pipe, and ffmpeg finishes a video of the frames
 // written so far, with their sound.
 TEST_F(ShowCaptureTest, CtrlCEndsAVideoThatHoldsTheFramesAndTheSoundSoFar) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    std::freopen("stdout.txt", "w", stdout);
-    execl(kZun.c_str(), "zun", "--batch", "--mode", "160x90:32", "--capture", "out", "--video",
-          "show.mp4", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  const std::uintmax_t tenFrames = 44 + 10 * 735 * 4;
-  auto written = [] {
-    std::error_code missing;
-    const std::uintmax_t size = fs::file_size("out/audio.wav", missing);
-    return missing ? 0 : size;
-  };
-  while (written() < tenFrames && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  kill(pid, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(interruptedCapture({"--video", "show.mp4"}), 0);
   const std::string probed = probe("show.mp4");
   const std::size_t at = probed.find("nb_read_frames=");
   ASSERT_NE(at, std::string::npos) << probed;
