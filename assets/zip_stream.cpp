@@ -157,3 +157,87 @@ void zipStreamReset() {
   s = ZipStreamState{};
   s.cleanupRegistered = registered;
 }
+
+// ---- Whole streams ------------------------------------------------------------------------
+
+namespace {
+
+struct WholeStream {
+  const std::uint8_t* input = nullptr;  // zipLoad: the file's bytes after the length prefix
+  std::size_t inputLeft = 0;
+  std::FILE* output = nullptr;  // zipSave: the temporary file
+};
+
+WholeStream wholeStream;
+
+std::size_t memoryInput(unsigned char* buffer, std::size_t capacity) {
+  auto& w = wholeStream;
+  const std::size_t n = std::min(capacity, w.inputLeft);
+  std::memcpy(buffer, w.input, n);
+  w.input += n;
+  w.inputLeft -= n;
+  return n;
+}
+
+int fileOutput(const unsigned char* bytes, std::size_t count) {
+  return std::fwrite(bytes, 1, count, wholeStream.output) == count ? 0 : 1;
+}
+
+ZipLoad damaged(std::string& failure, const std::string& why) {
+  failure = why;
+  return ZipLoad::damaged;
+}
+
+}  // namespace
+
+ZipLoad zipLoad(const char* name, std::vector<std::uint8_t>& bytes, std::string& failure) {
+  if (zipStream.mode != ZIP_CLOSED) demoError("Cannot open two zip files simultaneously!");
+  std::vector<std::uint8_t> file;
+  if (!pakReadWholeFile(name, file)) return ZipLoad::missing;
+  if (file.size() < 4) return damaged(failure, "shorter than its length prefix");
+  const std::uint32_t length = static_cast<std::uint32_t>(file[0]) |
+                               static_cast<std::uint32_t>(file[1]) << 8 |
+                               static_cast<std::uint32_t>(file[2]) << 16 |
+                               static_cast<std::uint32_t>(file[3]) << 24;
+  // Deflate cannot expand data more than about 1000 to 1: a larger length is no stream of ours.
+  if (length / 1032 > file.size() || length > 0x7FFFFFFFu)
+    return damaged(failure, "length prefix larger than the data");
+  wholeStream = WholeStream{file.data() + 4, file.size() - 4, nullptr};
+  if (unzInit(memoryInput) != 0) return damaged(failure, withCode("unzInit()"));
+  bytes.resize(length);
+  const int got = length ? unzRead(bytes.data(), static_cast<int>(length)) : unzRead(nullptr, 0);
+  const int closed = unzclose();
+  if (got < 0) return damaged(failure, withCode("unzRead()"));
+  if (static_cast<std::uint32_t>(got) != length)
+    return damaged(failure, "stream shorter than its length prefix");
+  if (closed != 0) return damaged(failure, withCode("unzclose()"));
+  return ZipLoad::ok;
+}
+
+bool zipSave(const char* name, const std::uint8_t* bytes, std::uint32_t length,
+             std::string& failure) {
+  if (zipStream.mode != ZIP_CLOSED) demoError("Cannot open two zip files simultaneously!");
+  AtomicFile file;
+  if (!atomicFileOpen(file, writableDataPath(name))) {
+    failure = std::strerror(errno);
+    return false;
+  }
+  wholeStream.output = file.stream;
+  const unsigned char prefix[4] = {
+      static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+      static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+  bool ok = fileOutput(prefix, 4) == 0 && zipInit(fileOutput, kLevel) == 0 &&
+            zipCompress(bytes, static_cast<int>(length)) >= 0;
+  ok = zipclose() >= 0 && ok;
+  wholeStream.output = nullptr;
+  if (!ok) {
+    failure = withCode("compression");
+    atomicFileDiscard(file);
+    return false;
+  }
+  if (!atomicFileCommit(file)) {
+    failure = std::strerror(errno);
+    return false;
+  }
+  return true;
+}

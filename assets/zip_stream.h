@@ -6,6 +6,8 @@
 // entry; writing makes a loose file, renamed into place only when complete.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum ZipMode : int { ZIP_READ = 0, ZIP_WRITE = 1, ZIP_CLOSED = 9 };
 
@@ -18,6 +20,14 @@ int zipRead(void* buffer, int count);
 void zipClose();
 
 ZipMode zipMode();
+
+// Whole streams for caches that can be made again, such as the .kv3 twins: nothing here ends
+// the program. zipLoad reads and checks a whole stream (sizes and CRC) into `bytes`; zipSave
+// writes one atomically (a temporary file renamed into place). Failures give a reason.
+enum class ZipLoad { ok, missing, damaged };
+ZipLoad zipLoad(const char* name, std::vector<std::uint8_t>& bytes, std::string& failure);
+bool zipSave(const char* name, const std::uint8_t* bytes, std::uint32_t length,
+             std::string& failure);
 
 // Back to ZIP_CLOSED with nothing open; for tests.
 void zipStreamReset();

@@ -4,11 +4,7 @@
 
 namespace {
 
-// Printable ASCII; control bytes, blanks and bytes 128 to 255 are not.
-bool isVisible(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte > 32 && byte < 128;
-}
+bool isVisible(char c) { return isVisibleByte(static_cast<unsigned char>(c)); }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "content/music.h"
 #include "content/project.h"
 #include "content/show_files.h"
+#include "content/show_scenes.h"
 #include "content/show_textures.h"
 #include "platform/installed_data.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   addLogoTextures(show);
   addPictureTextures(show);
   addSceneFlares(show);
+  addSceneFiles(show);
   show.add("data\\font.raw", makeRawFont());
   show.add("used_textures.log", preloadList(show));
   show.add("test.kvp", buildProject(options.content + "/show.json", options.out));

@@ -42,6 +42,7 @@ void Mesh::clearStripData() {
   strips.reset();
   stripTextureIndices.clear();
   solos.reset();
+  stripCullBack.clear();
   fanCount = stripCount = soloCount = 0;
 }
 
@@ -164,11 +165,21 @@ void setBlending(std::uint8_t renderPass) {
   }
 }
 
-void drawLists(GLenum mode, const std::vector<IndexList>& lists, std::uint32_t count) {
+// Each list as one primitive. With per-list flags (the strips, drawn after
+// glCullFace(GL_FRONT)), a list whose flag is set is drawn with back faces culled instead; the
+// cull face is set only where it changes from one list to the next.
+void drawLists(GLenum mode, const std::vector<IndexList>& lists, std::uint32_t count,
+               const std::vector<std::uint8_t>* cullBack = nullptr) {
   const std::size_t n = std::min<std::size_t>(count, lists.size());
+  bool back = false;
   for (std::size_t i = 0; i < n; ++i) {
     const IndexList& list = lists[i];
     if (list.empty()) continue;
+    if (cullBack) {
+      const bool wanted = i < cullBack->size() && (*cullBack)[i];
+      if (wanted != back) glCullFace(wanted ? GL_BACK : GL_FRONT);
+      back = wanted;
+    }
     const std::size_t vertices = std::min<std::size_t>(list[0], list.size() - 1);
     glDrawElements(mode, static_cast<GLsizei>(vertices), GL_UNSIGNED_INT, list.data() + 1);
   }
@@ -220,7 +231,7 @@ void Mesh::draw(std::uint8_t lighting, float time, float alphaFactor) {
   if (compiled) lockArraysEntry()(0, static_cast<GLsizei>(vertexCount));
   if (fans && strips && solos) {
     if (stripCount > 0) glCullFace(GL_FRONT);
-    drawLists(GL_TRIANGLE_STRIP, *strips, stripCount);
+    drawLists(GL_TRIANGLE_STRIP, *strips, stripCount, &stripCullBack);
     glCullFace(GL_BACK);
     drawLists(GL_TRIANGLE_FAN, *fans, fanCount);
     const std::size_t solo = std::min<std::size_t>(soloCount, solos->size() / 3);

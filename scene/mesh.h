@@ -62,6 +62,10 @@ struct Mesh : Object3D {
   std::vector<IndexList> stripTextureIndices;
   std::optional<std::vector<std::uint32_t>> solos;  // three vertex indices per single triangle
   std::uint32_t fanCount = 0, stripCount = 0, soloCount = 0;
+  // Per strip: 1 when its triangles turn as the faces they draw, so it is drawn with back faces
+  // culled like the triangle list; 0 (or missing) when they turn against them, drawn with front
+  // faces culled. Set by the strip cache when it orients the strips.
+  std::vector<std::uint8_t> stripCullBack;
 
   std::uint32_t vertexCount = 0;         // entries of the flat vertex arrays
   float radius = 0.0f;                   // farthest record position from `position`
@@ -71,12 +75,13 @@ struct Mesh : Object3D {
   std::vector<std::uint32_t> triangles;  // 3 per face
   std::uint32_t faceCount = 0;
 
-  // Fluid fields.
+  // Fluid fields. Grid vertex (i, j) has index j * (gridWidth + 1) + i everywhere; a height h
+  // puts its vertex 1000 * h above `position`.
   float pushRadius = 4.0f;  // grid cells
-  float damping = 0.05f;
-  std::vector<float> previousHeights;
-  std::vector<float> heights;
-  std::int32_t gridWidth = 0, gridHeight = 0;
+  float damping = 0.05f;    // fraction of the new height removed at every step
+  std::vector<float> previousHeights;  // the step before the newest
+  std::vector<float> heights;          // the newest
+  std::int32_t gridWidth = 0, gridHeight = 0;  // cells in x and in z
 
   float deformTime;  // demo time of the last deformation; none before the first (NaN)
 
@@ -95,6 +100,14 @@ struct Mesh : Object3D {
 
   // No strip data: the plain triangle list is drawn.
   void clearStripData();
+
+  // Fluid grid of W x H cells (more than 4 each) over the mesh's extent in x and z; called by a
+  // scene constructor before the drawing arrays are built.
+  void convertToFluid(std::int32_t width, std::int32_t height);
+  // One step of the damped wave rule; the frame time is not used (one call is one step).
+  void animateFluid(float frameTime);
+  // Sets a cone of height `strength` at fractions (u, v) of the grid, radius `pushRadius`.
+  void push(float u, float v, float strength);
 
  private:
   bool deformedThisFrame() const;

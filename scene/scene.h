@@ -71,6 +71,14 @@ struct Scene {
   Viewer* getCurrentViewer() const;
   void getStats(std::int32_t* meshCount, std::int32_t* lightCount, std::int32_t* vertexCount,
                 std::int32_t* faceCount) const;
+  // Mesh preparation, once at start-up: flat arrays and texture coordinates for every mesh;
+  // with useCache on, the strip cache then gives every mesh its fans, strips and solos.
+  void prepareStrips(std::uint8_t useCache);
+  // Reads "data\<name>.kvf" when it fits the meshes, otherwise builds and writes it; then
+  // orients the fans and strips.
+  void loadOrBuildStrips();
+  // Fill 0 counts and allocates every mesh's strip data, fill 1 fills it in (same decisions).
+  void buildStrips(std::uint8_t fill);
   // Clamped textures by name; an empty name leaves the face at -1.
   void setSkyBox(const char* top, const char* bottom, const char* north, const char* west,
                  const char* south, const char* east);

@@ -40,6 +40,12 @@ void constructScenes() {
   for (int i = 0; i < kSceneCount; ++i) sceneSlots[i] = catalog[i]->construct();
 }
 
+// Every scene's meshes get their drawing arrays and, with the strip cache option, their strips.
+void prepareScenes(bool useStripCache) {
+  for (int i = 0; i < kSceneCount && sceneSlots[i]; ++i)
+    sceneSlots[i]->prepareStrips(useStripCache);
+}
+
 // The dispatcher takes the scenes up to the first null slot, each with its destroyer.
 void registerScenes(PartDispatcher& parts) {
   const SceneTable* const* catalog = sceneCatalog();
@@ -87,6 +93,7 @@ void runDemo(const Options& options) {
   PartDispatcher& parts = *dispatcher();
   setProgressTotal(kLoadingSteps);
   constructScenes();
+  prepareScenes(choices.useStripCache);
   registerScenes(parts);
   parts.loadProject(kProjectFileName);
   if (options.start) setShowStart(parts, *options.start);

@@ -18,6 +18,7 @@ const Command kCommands[] = {
     {"pak", runPakCommand, "pak create ARCHIVE DIR | list ARCHIVE | extract ARCHIVE DIR"},
     {"kvp", runKvpCommand, "kvp build|dump|check  the project file (test.kvp) and its JSON form"},
     {"texture", runTextureCommand, "texture info NAME   how the player would load a texture"},
+    {"scene", runSceneCommand, "scene info NAME | convert NAME | dump NAME.kv3   3D scene files"},
     {nullptr, nullptr, nullptr},
 };
 

@@ -52,3 +52,20 @@ TEST(TextCursor, NeverReadsPastItsEnd) {
   EXPECT_STREQ(line, "t");
   EXPECT_EQ(in.readLine(line), TextLine::end);
 }
+
+// Whole lines in place: trimmed of invisible bytes at both ends, never cut, the last one
+// without its line feed too; nothing past the given size is read.
+TEST(TextCursor, WholeLinesComeInPlace) {
+  const std::string text = "  *A 1\r\n\n\t\r\n" + std::string(2000, 'x') + "\n*B \x80 2";
+  TextCursor in{reinterpret_cast<const std::uint8_t*>(text.data()), text.size() - 1};
+  std::vector<std::string> lines;
+  std::vector<std::size_t> raw;
+  for (TextSpan span; in.nextLine(span);) {
+    lines.emplace_back(span.begin, span.end);
+    raw.push_back(span.rawLength);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"*A 1", "", "", std::string(2000, 'x'), "*B"}));
+  EXPECT_EQ(raw, (std::vector<std::size_t>{7, 0, 2, 2000, 5}));
+  TextSpan none;
+  EXPECT_FALSE(in.nextLine(none));
+}

@@ -203,10 +203,15 @@ TEST_F(MeshDrawTest, StripsCullFrontFacesThenFansAndSolosCullBack) {
     std::vector<IndexList> strips, fans;
     std::vector<std::uint32_t> solos;
     bool lit;
+    std::vector<std::uint8_t> cullBack = {};
   };
   const Case cases[] = {
       {"front-facing strip", {{3, 0, 1, 2}}, {}, {}, false},
       {"back-facing strip", {{3, 0, 2, 1}}, {}, {}, true},
+      {"front-facing strip that turns as its faces", {{3, 0, 1, 2}}, {}, {}, true, {1}},
+      {"back-facing strip that turns as its faces", {{3, 0, 2, 1}}, {}, {}, false, {1}},
+      {"each strip culled its own way", {{3, 0, 1, 2}, {3, 0, 2, 1}}, {}, {}, false, {0, 1}},
+      {"each strip kept its own way", {{3, 0, 1, 2}, {3, 0, 2, 1}}, {}, {}, true, {1, 0}},
       {"front-facing fan", {}, {{3, 0, 1, 2}}, {}, true},
       {"back-facing fan", {}, {{3, 0, 2, 1}}, {}, false},
       {"solo", {}, {}, {0, 1, 2}, true},
@@ -219,6 +224,7 @@ TEST_F(MeshDrawTest, StripsCullFrontFacesThenFansAndSolosCullBack) {
     makeTriangle(mesh);
     mesh.strips = c.strips;
     mesh.stripCount = static_cast<std::uint32_t>(c.strips.size());
+    mesh.stripCullBack = c.cullBack;
     mesh.fans = c.fans;
     mesh.fanCount = static_cast<std::uint32_t>(c.fans.size());
     mesh.solos = c.solos;

@@ -6,23 +6,11 @@
 
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/test_support.h"
+#include "tests/tools/zuntool_runner.h"
 
 namespace {
 
-class TextureCommandTest : public ScratchDirTest {
- protected:
-  // Runs zuntool in the scratch folder; the exit status, its standard output in output.
-  int zuntool(const std::string& arguments) {
-    const std::string command = std::string(ZUN_BINARY_DIR) + "/zuntool " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    output.clear();
-    char buffer[256];
-    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pipe ? pclose(pipe) : -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string output;
-};
+using TextureCommandTest = ZuntoolTest;
 
 }  // namespace
 
