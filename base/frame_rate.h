@@ -17,8 +17,8 @@ constexpr double kMaxFramesPerSecond = 1000.0;
 // second, reduced to lowest terms; nullopt for anything else.
 std::optional<FrameRate> parseFrameRate(const char* text);
 
-double frameRateValue(const FrameRate& rate);      // frames per second
-double frameDuration(const FrameRate& rate);       // seconds per frame
+double frameRateValue(const FrameRate& rate);                    // frames per second
+double frameDuration(const FrameRate& rate);                     // seconds per frame
 double frameSeconds(const FrameRate& rate, std::int64_t frame);  // frame x seconds / frames
 // The first audio sample of frame k at `sampleRate` Hz, counting from the first frame's (frame
 // k x sampleRate / rate, rounded to the nearest sample, halves up); frames k to k + 1 own the

@@ -86,5 +86,8 @@ void BM_CapturePngWrite(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CaptureReadPixels)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureReadPixels)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CapturePngWrite)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);

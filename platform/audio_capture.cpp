@@ -87,9 +87,9 @@ std::uint32_t channelGetPosition(AudioStream stream) {
 
 const AudioCalls& audioCaptureLibrary() {
   static const AudioCalls calls = {
-      audioGetVersion,      captureInit,     captureStart,    streamCreateFile,
-      channelGetAttributes, channelGetFlags, streamGetLength, channelSetPosition,
-      streamPlay,           channelGetPosition, captureStop,  captureStreamFree,
+      audioGetVersion,      captureInit,        captureStart,    streamCreateFile,
+      channelGetAttributes, channelGetFlags,    streamGetLength, channelSetPosition,
+      streamPlay,           channelGetPosition, captureStop,     captureStreamFree,
       captureFree,
   };
   return calls;

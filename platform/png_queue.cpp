@@ -21,13 +21,13 @@ struct Slot {
 struct PngQueueState {
   int width = 0;
   int height = 0;
-  std::vector<Slot> slots;      // one more than there are workers: one fills while all write
-  std::vector<int> queued;      // ring of slot indices waiting for a worker
+  std::vector<Slot> slots;  // one more than there are workers: one fills while all write
+  std::vector<int> queued;  // ring of slot indices waiting for a worker
   std::size_t queueHead = 0;
   std::size_t queueCount = 0;
-  int filling = -1;             // the slot pngQueueBuffer gave out
+  int filling = -1;  // the slot pngQueueBuffer gave out
   bool quit = false;
-  std::string error;            // the first failure
+  std::string error;  // the first failure
   std::mutex mutex;
   std::condition_variable work;   // a slot was queued, or quit
   std::condition_variable freed;  // a slot became free

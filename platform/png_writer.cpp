@@ -50,8 +50,8 @@ bool pngWrite(PngWriter& writer, const char* path, const std::uint8_t* rgbBottom
     writer.error = std::strerror(errno);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer.error, onPngError,
-                                            onPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &writer.error, onPngError, onPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool written = info && writeRows(png, info, file, width, height, writer.rows.data());
   if (!info && writer.error.empty()) writer.error = "out of memory";

@@ -23,7 +23,9 @@ void put32(std::uint8_t* at, std::uint32_t value) {
   put16(at + 2, value >> 16);
 }
 
-std::uint32_t frameBytes(const WavWriter& wav) { return static_cast<std::uint32_t>(wav.channels) * 2; }
+std::uint32_t frameBytes(const WavWriter& wav) {
+  return static_cast<std::uint32_t>(wav.channels) * 2;
+}
 
 bool writeAll(int fd, const void* bytes, std::size_t count, off_t at) {
   const auto* p = static_cast<const std::uint8_t*>(bytes);

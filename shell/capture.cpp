@@ -36,7 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSmallWindowSide = 320;  // pixels: the longer side of the window at --size
+constexpr int kSmallWindowSide = 320;    // pixels: the longer side of the window at --size
 constexpr unsigned kMostPngWorkers = 4;  // each holds a frame: 6 MB at 1920 x 1080
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
@@ -49,9 +49,9 @@ struct CaptureState {
   int width = 0;  // pixels of the picture
   int height = 0;
   std::vector<std::uint8_t> pixels;  // a video's frame, RGB, bottom row first
-  std::vector<char> path;  // scratch for frame file names
+  std::vector<char> path;            // scratch for frame file names
   FfmpegProcess encoder;
-  std::string workFile;    // the video's encoded frames, until the end
+  std::string workFile;  // the video's encoded frames, until the end
   // The music: frame k owns the samples from startSample + frameSample(k) on.
   bool audio = false;
   WavWriter wav;
@@ -67,7 +67,9 @@ struct CaptureState {
 
 CaptureState capture;
 
-std::string inFolder(const char* name) { return (fs::path(capture.settings.folder) / name).string(); }
+std::string inFolder(const char* name) {
+  return (fs::path(capture.settings.folder) / name).string();
+}
 
 void onInterrupt(int) { interrupted = 1; }
 
@@ -149,8 +151,9 @@ void startEncoder(CaptureState& s) {
       videoEncodeArguments(s.settings.container, s.width, s.height, s.settings.rate, s.workFile);
   if (ffmpegStart(s.encoder, arguments, true)) return;
   if (errno == ENOENT)
-    demoError("Cannot make a video: the program ffmpeg is not installed (Debian package "
-              "\"ffmpeg\": apt-get install ffmpeg)");
+    demoError(
+        "Cannot make a video: the program ffmpeg is not installed (Debian package "
+        "\"ffmpeg\": apt-get install ffmpeg)");
   demoError("Cannot start ffmpeg: %s", std::strerror(errno));
 }
 
@@ -198,7 +201,8 @@ void writeSound(CaptureState& s) {
   const std::int64_t end = frameSample(s.settings.rate, s.framesWritten + 1, s.wav.sampleRate);
   const auto count = static_cast<std::size_t>(end - first);
   if (!readCapturedAudio(s.startSample + first, s.samples.data(), count))
-    demoError("Cannot decode the music at sample %lld", static_cast<long long>(s.startSample + first));
+    demoError("Cannot decode the music at sample %lld",
+              static_cast<long long>(s.startSample + first));
   if (!wavAppend(s.wav, s.samples.data(), count))
     demoError("Cannot write %s: %s", inFolder(kCaptureAudioFile).c_str(), std::strerror(errno));
 }
@@ -237,9 +241,10 @@ void finishVideo(CaptureState& s) {
   const int muxed =
       ffmpegRun(videoMuxArguments(s.settings.container, s.workFile, audioFile, s.settings.video));
   if (muxed != 0)
-    demoError("ffmpeg could not write the video %s (exit status %d); the encoded frames stay "
-              "in %s",
-              s.settings.video.c_str(), muxed, s.workFile.c_str());
+    demoError(
+        "ffmpeg could not write the video %s (exit status %d); the encoded frames stay "
+        "in %s",
+        s.settings.video.c_str(), muxed, s.workFile.c_str());
   std::error_code ignored;
   fs::remove(s.workFile, ignored);
 }
@@ -251,15 +256,29 @@ void onShowEnds() {
   std::string error;
   if (!pngQueueFinish(error)) demoError("Cannot write %s", error.c_str());
   if (s.encoder.pid > 0) finishVideo(s);
-  const char* into = s.settings.video.empty() ? s.settings.folder.c_str() : s.settings.video.c_str();
+  const char* into =
+      s.settings.video.empty() ? s.settings.folder.c_str() : s.settings.video.c_str();
   std::printf("zun: captured %lld frames (%.3f s at %.3f fps, %dx%d) into %s\n",
-              static_cast<long long>(s.framesWritten), frameSeconds(s.settings.rate, s.framesWritten),
-              frameRateValue(s.settings.rate), s.width, s.height, into);
+              static_cast<long long>(s.framesWritten),
+              frameSeconds(s.settings.rate, s.framesWritten), frameRateValue(s.settings.rate),
+              s.width, s.height, into);
   if (s.audio)
     std::printf("zun: %s holds %llu samples at %d Hz\n", inFolder(kCaptureAudioFile).c_str(),
                 static_cast<unsigned long long>(s.wav.frames), s.wav.sampleRate);
   std::fflush(stdout);
   closeOffscreenTarget();
+}
+
+// The frames from the start offset on whose time lies before the total time: the first frame
+// at or after it would end the show, so the capture stops before it.
+long long framesBeforeEnd(float totalTime) {
+  // The estimate from the rate, then moved to where the clock's own times cross the end.
+  const double span = static_cast<double>(totalTime) - clockTimeAtFrame(0);
+  long long k = std::max(
+      0LL, static_cast<long long>(std::ceil(span * frameRateValue(capture.settings.rate))));
+  while (k > 0 && clockTimeAtFrame(k - 1) >= totalTime) --k;
+  while (clockTimeAtFrame(k) < totalTime) ++k;
+  return k;
 }
 
 }  // namespace
@@ -289,15 +308,6 @@ void captureBegin(const CaptureSettings& settings) {
   catchInterrupts();
   // The close button ends the main loop, and the start-up then shuts the show down in order.
   glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-}
-
-long long framesBeforeEnd(float totalTime) {
-  // The estimate from the rate, then moved to where the clock's own times cross the end.
-  const double span = static_cast<double>(totalTime) - clockTimeAtFrame(0);
-  long long k = std::max(0LL, static_cast<long long>(std::ceil(span * frameRateValue(capture.settings.rate))));
-  while (k > 0 && clockTimeAtFrame(k - 1) >= totalTime) --k;
-  while (clockTimeAtFrame(k) < totalTime) ++k;
-  return k;
 }
 
 void captureStart() {

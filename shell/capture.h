@@ -22,9 +22,5 @@ void captureStart();
 constexpr const char* kCaptureAudioFile = "audio.wav";
 constexpr const char* kCaptureFrameFormat = "frame_%06lld.png";
 
-// The frames from the start offset on whose time lies before the total time: the first frame
-// at or after it would end the show, so the capture stops before it.
-long long framesBeforeEnd(float totalTime);
-
 // Back to no capture, releasing what it holds (ffmpeg is left to end on its own); for tests.
 void captureReset();

@@ -7,9 +7,9 @@
 
 struct CaptureProgress {
   std::int64_t framesWritten = 0;
-  std::int64_t frameCount = 0;   // of the whole capture
-  double demoTime = 0.0;         // seconds: the time the last frame showed
-  double wallSeconds = 0.0;      // since the first frame was drawn
+  std::int64_t frameCount = 0;  // of the whole capture
+  double demoTime = 0.0;        // seconds: the time the last frame showed
+  double wallSeconds = 0.0;     // since the first frame was drawn
 };
 
 // Formats the line (without line end) into `out`; frames per second and the time left follow

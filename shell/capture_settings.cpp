@@ -35,14 +35,16 @@ int parseCaptureOption(int argc, const char* const* argv, int& i, CaptureSetting
     capture.folder = value;
   } else if (arg == "--fps") {
     const std::optional<FrameRate> rate = parseFrameRate(value);
-    if (!rate) return bad(error, "--fps needs a rate of at most 1000 such as 30, 29.97 or 24000/1001");
+    if (!rate)
+      return bad(error, "--fps needs a rate of at most 1000 such as 30, 29.97 or 24000/1001");
     capture.rate = *rate;
     capture.rateGiven = true;
   } else if (arg == "--video") {
     if (!value) return bad(error, "--video needs a file name ending in .mp4, .mkv or .webm");
     capture.container = videoContainerOf(value);
     if (capture.container == VideoContainer::none)
-      return bad(error, std::string("--video: '") + value + "' does not end in .mp4, .mkv or .webm");
+      return bad(error,
+                 std::string("--video: '") + value + "' does not end in .mp4, .mkv or .webm");
     capture.video = value;
   } else if (arg == "--size") {
     // A picture size reads as a display mode without its depth.

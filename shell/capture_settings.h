@@ -12,9 +12,9 @@ struct CaptureSettings {
   std::string folder;  // --capture DIR: frames and audio.wav go here; empty: no capture
   FrameRate rate;      // --fps, 60 by default
   bool rateGiven = false;
-  std::string video;   // --video FILE: frames through ffmpeg instead of PNG files
+  std::string video;  // --video FILE: frames through ffmpeg instead of PNG files
   VideoContainer container = VideoContainer::none;
-  int width = 0;       // --size WxH, drawn offscreen; 0: the display mode's size
+  int width = 0;  // --size WxH, drawn offscreen; 0: the display mode's size
   int height = 0;
 };
 

@@ -25,8 +25,8 @@ std::vector<std::string> videoEncodeArguments(VideoContainer container, int widt
              "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
              "-color_range", "tv"});
   if (container == VideoContainer::webm)
-    append(a, {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "good",
-               "-cpu-used", "4", "-row-mt", "1"});
+    append(a, {"-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0", "-deadline", "good", "-cpu-used",
+               "4", "-row-mt", "1"});
   else
     append(a, {"-c:v", "libx264", "-crf", "18"});
   append(a, {"-f", "nut", "-y", fileUrl(workFile)});
@@ -34,8 +34,7 @@ std::vector<std::string> videoEncodeArguments(VideoContainer container, int widt
 }
 
 std::vector<std::string> videoMuxArguments(VideoContainer container, const std::string& workFile,
-                                           const std::string& audioFile,
-                                           const std::string& video) {
+                                           const std::string& audioFile, const std::string& video) {
   std::vector<std::string> a = quietStart();
   append(a, {"-i", fileUrl(workFile)});
   if (!audioFile.empty()) append(a, {"-i", fileUrl(audioFile)});

@@ -20,5 +20,4 @@ std::vector<std::string> videoEncodeArguments(VideoContainer container, int widt
 // The work file's stream as it is, with the sound (AAC in MP4, Opus in Matroska and WebM);
 // without `audioFile` the video has no sound.
 std::vector<std::string> videoMuxArguments(VideoContainer container, const std::string& workFile,
-                                           const std::string& audioFile,
-                                           const std::string& video);
+                                           const std::string& audioFile, const std::string& video);

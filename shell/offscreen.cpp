@@ -67,8 +67,7 @@ bool fetchCalls(FramebufferCalls& c) {
          fetch(c.checkFramebufferStatus, "glCheckFramebufferStatus", suffix);
 }
 
-GLuint attach(const FramebufferCalls& c, GLenum format, GLenum attachment, int width,
-              int height) {
+GLuint attach(const FramebufferCalls& c, GLenum format, GLenum attachment, int width, int height) {
   GLuint buffer = 0;
   c.genRenderbuffers(1, &buffer);
   c.bindRenderbuffer(GL_RENDERBUFFER_EXT, buffer);
@@ -88,8 +87,9 @@ std::string sizeText(int width, int height) {
 bool openOffscreenTarget(int width, int height, std::string& error) {
   auto& s = offscreen;
   if (!fetchCalls(s.gl)) {
-    error = "No offscreen framebuffer: the OpenGL driver offers neither OpenGL 3.0 nor "
-            "GL_ARB_framebuffer_object nor GL_EXT_framebuffer_object";
+    error =
+        "No offscreen framebuffer: the OpenGL driver offers neither OpenGL 3.0 nor "
+        "GL_ARB_framebuffer_object nor GL_EXT_framebuffer_object";
     return false;
   }
   GLint largest = 0;

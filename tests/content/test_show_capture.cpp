@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -45,8 +45,9 @@ Wav readWav(const fs::path& path) {
   wav.sampleRate = info.samplerate;
   wav.channels = info.channels;
   wav.samples.resize(static_cast<std::size_t>(info.frames) * info.channels);
-  wav.samples.resize(static_cast<std::size_t>(sf_readf_short(file, wav.samples.data(), info.frames)) *
-                     info.channels);
+  wav.samples.resize(
+      static_cast<std::size_t>(sf_readf_short(file, wav.samples.data(), info.frames)) *
+      info.channels);
   sf_close(file);
   return wav;
 }
@@ -117,7 +118,8 @@ class ShowCaptureTest : public ScratchDirTest {
 
   // zun on the bundled show; its exit status, with stderr kept in `errors`.
   int capture(const std::string& options) {
-    const int status = std::system((kZun + " --batch " + options + " >stdout.txt 2>stderr.txt").c_str());
+    const int status =
+        std::system((kZun + " --batch " + options + " >stdout.txt 2>stderr.txt").c_str());
     errors = readFile("stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -242,8 +244,9 @@ TEST_F(ShowCaptureTest, WithoutFramebufferObjectsTheWindowIsReadAndSizeIsAnError
     EXPECT_LE(differing, window.rgb.size() / 100) << name;
   }
   EXPECT_TRUE(readFile("offscreen/audio.wav") == readFile("window/audio.wav"));
-  const int sized = std::system((noFramebuffers + kZun + " --batch --size 640x360 --frames 1 "
-                                                      "--capture sized >/dev/null 2>errors.txt")
+  const int sized = std::system((noFramebuffers + kZun +
+                                 " --batch --size 640x360 --frames 1 "
+                                 "--capture sized >/dev/null 2>errors.txt")
                                     .c_str());
   EXPECT_EQ(WEXITSTATUS(sized), 255);
   EXPECT_NE(readFile("errors.txt").find("Error: No offscreen framebuffer"), std::string::npos)
@@ -265,12 +268,14 @@ TEST_F(ShowCaptureTest, CtrlCEndsACaptureWithWholeFramesAndTheirSound) {
 
 namespace {
 
-// ffprobe's view of a video: "codec_type=video|codec_name=h264|..." lines, one per stream, and
+// ffprobe's view of a video: "codec_name=h264|codec_type=video|..." lines, one per stream, and
 // the container's duration.
 std::string probe(const std::string& video) {
-  const std::string command = "ffprobe -v error -count_frames -show_entries "
-                              "stream=codec_type,codec_name,r_frame_rate,nb_read_frames:"
-                              "format=duration -of compact=p=0 'file:" + video + "'";
+  const std::string command =
+      "ffprobe -v error -count_frames -show_entries "
+      "stream=codec_type,codec_name,r_frame_rate,nb_read_frames:"
+      "format=duration -of compact=p=0 'file:" +
+      video + "'";
   std::string text;
   if (std::FILE* out = popen(command.c_str(), "r")) {
     char line[512];
@@ -339,18 +344,17 @@ TEST_F(ShowCaptureTest, AVideoThatCannotBeMadeSaysWhyBeforeTheShowLoads) {
     const char* environment;
     const char* options;
     const char* error;
-  } cases[] = {
-      {"PATH=/nonexistent ", "--size 320x180",
-       "Error: Cannot make a video: the program ffmpeg is not installed (Debian package "
-       "\"ffmpeg\": apt-get install ffmpeg)"},
-      {"", "--size 321x180", "Error: A video needs an even width and height, not 321x180"},
-      {"", "--size 320x180 --video no/such/folder/show.mkv",
-       "Error: Cannot write the video no/such/folder/show.mkv"}};
+  } cases[] = {{"PATH=/nonexistent ", "--size 320x180",
+                "Error: Cannot make a video: the program ffmpeg is not installed (Debian package "
+                "\"ffmpeg\": apt-get install ffmpeg)"},
+               {"", "--size 321x180", "Error: A video needs an even width and height, not 321x180"},
+               {"", "--size 320x180 --video no/such/folder/show.mkv",
+                "Error: Cannot write the video no/such/folder/show.mkv"}};
   for (const auto& c : cases) {
-    const int status =
-        std::system((std::string(c.environment) + kZun + " --batch --frames 2 --capture out --video show.mkv " +
-                     c.options + " >/dev/null 2>errors.txt")
-                        .c_str());
+    const int status = std::system((std::string(c.environment) + kZun +
+                                    " --batch --frames 2 --capture out --video show.mkv " +
+                                    c.options + " >/dev/null 2>errors.txt")
+                                       .c_str());
     EXPECT_EQ(WEXITSTATUS(status), 255) << c.options;
     EXPECT_NE(readFile("errors.txt").find(c.error), std::string::npos) << readFile("errors.txt");
     EXPECT_FALSE(fs::exists("show.mkv"));

@@ -19,8 +19,9 @@ TEST_F(FfmpegPipeTest, FfmpegRunsFromAnArgumentVectorInItsOwnProcessGroup) {
   std::string bytes(100000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
   FfmpegProcess ffmpeg;
-  ASSERT_TRUE(ffmpegStart(ffmpeg, {"-v", "error", "-nostdin", "-f", "data", "-i", "pipe:0",
-                                   "-map", "0", "-c", "copy", "-f", "data", "file:$(x) 'y'.bin"},
+  ASSERT_TRUE(ffmpegStart(ffmpeg,
+                          {"-v", "error", "-nostdin", "-f", "data", "-i", "pipe:0", "-map", "0",
+                           "-c", "copy", "-f", "data", "file:$(x) 'y'.bin"},
                           true))
       << std::strerror(errno);
   EXPECT_EQ(getpgid(ffmpeg.pid), ffmpeg.pid) << "Ctrl-C at the terminal must not reach it";

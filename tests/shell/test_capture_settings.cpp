@@ -66,7 +66,10 @@ TEST_F(OffscreenTest, TheTargetTakesAnySizeTheDriverAllowsWithDepthAndStencil) {
   setUp2D(2000, 1100, 0.0f, 0.0f, 1.0f, 1.0f);
   glColor3f(1.0f, 0.0f, 0.0f);
   glBegin(GL_QUADS);  // the right half
-  glVertex2f(0, -1); glVertex2f(1, -1); glVertex2f(1, 1); glVertex2f(0, 1);
+  glVertex2f(0, -1);
+  glVertex2f(1, -1);
+  glVertex2f(1, 1);
+  glVertex2f(0, 1);
   glEnd();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   EXPECT_EQ(readPixel(1999, 1099).r, 255);
