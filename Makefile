@@ -22,7 +22,7 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
-	@$(BUILD)/bench/zunbench
+	@scripts/with-display $(BUILD)/bench/zunbench
 
 clean:
 	rm -rf $(BUILD)

@@ -1,11 +1,13 @@
 #include "assets/pak.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,8 +125,37 @@ int lowestFreeSlot() {
 
 // The layer only reads: a loose file is always opened read-only, whatever the mode asks.
 std::FILE* openLoose(const char* name) {
-  const std::optional<std::string> path = resolveDataPath(name);
-  return path ? std::fopen(path->c_str(), "rb") : nullptr;
+  const char* path = dataFilePath(name);
+  return path ? std::fopen(path, "rb") : nullptr;
+}
+
+// A whole loose file through the system's own calls: no stream, so nothing is allocated when
+// `bytes` has room. False when there is no such file or it cannot be opened.
+bool readLooseWhole(const char* name, std::vector<std::uint8_t>& bytes) {
+  const char* path = dataFilePath(name);
+  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+  if (fd < 0) return false;
+  struct stat facts {};
+  const std::size_t size = fstat(fd, &facts) == 0 ? static_cast<std::size_t>(facts.st_size) : 0;
+  bytes.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = read(fd, bytes.data() + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the file shrank: what was there
+    got += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  bytes.resize(got);
+  return true;
+}
+
+// From the first byte to the file's size, into bytes (which keeps its capacity).
+void readAllInto(int handle, std::vector<std::uint8_t>& bytes) {
+  const std::uint32_t size = pakFileSize(handle);
+  pakSeek(handle, 0, SEEK_SET);
+  bytes.resize(size);
+  if (size > 0) bytes.resize(pakRead(bytes.data(), 1, size, handle));
 }
 
 // ---- Loose files -----------------------------------------------------------------------------
@@ -217,6 +248,7 @@ std::size_t looseRead(void* buffer, std::size_t itemSize, std::size_t itemCount,
 int pakInit(const char* archiveName) {
   auto& s = pak;
   pakExit();
+  forgetDataPaths();  // a new session: the data root may have been entered or changed
   s.archive = archiveName ? std::fopen(archiveName, "rb") : nullptr;
   if (!s.archive) return 0;
   if (!readDirectory(archiveName)) {
@@ -363,17 +395,17 @@ std::uint32_t pakFileSize(int handle) {
 }
 
 std::vector<std::uint8_t> pakReadAll(int handle) {
-  const std::uint32_t size = pakFileSize(handle);
-  pakSeek(handle, 0, SEEK_SET);
-  std::vector<std::uint8_t> bytes(size);
-  if (size > 0) bytes.resize(pakRead(bytes.data(), 1, size, handle));
+  std::vector<std::uint8_t> bytes;
+  readAllInto(handle, bytes);
   return bytes;
 }
 
 bool pakReadWholeFile(const char* name, std::vector<std::uint8_t>& bytes) {
+  if (!name) return false;
+  if (readLooseWhole(name, bytes)) return true;  // a loose file wins, as in pakOpen
   const int handle = pakOpen(name, "rb");
   if (handle < 0) return false;
-  bytes = pakReadAll(handle);
+  readAllInto(handle, bytes);
   pakClose(handle);
   return true;
 }

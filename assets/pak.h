@@ -27,6 +27,7 @@ std::uint32_t pakFileSize(int handle);     // the whole file's bytes; the positi
 // The whole file from its first byte; the position ends behind the last byte read. A loose
 // file may deliver less than its size said (it shrank, or CR LF became LF).
 std::vector<std::uint8_t> pakReadAll(int handle);
-// Opens the name ("rb"), reads all of it and closes it; false when it cannot be opened.
+// Reads the whole named file ("rb") into bytes, which keep their capacity: a buffer that has
+// room takes no new memory. False when it cannot be opened.
 bool pakReadWholeFile(const char* name, std::vector<std::uint8_t>& bytes);
 const char* pakArchiveName();              // "" when no archive is open

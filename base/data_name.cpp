@@ -28,9 +28,15 @@ std::vector<std::string> dataNameComponents(const char* name) {
   return parts;
 }
 
+// Walks the components in place: it runs for every file the show opens, so it takes no memory.
 bool staysInDataRoot(const char* name) {
   if (!name || !*name || isSeparator(name[0])) return false;
-  const std::vector<std::string> parts = writtenComponents(name);
-  if (namesNothing(parts.back())) return false;
-  return std::none_of(parts.begin(), parts.end(), [](const std::string& p) { return p == ".."; });
+  const char* part = name;
+  for (const char* c = name;; ++c) {
+    if (*c && !isSeparator(*c)) continue;
+    const std::size_t length = static_cast<std::size_t>(c - part);
+    if (length == 2 && part[0] == '.' && part[1] == '.') return false;
+    if (!*c) return length > 0 && !(length == 1 && part[0] == '.');
+    part = c + 1;
+  }
 }

@@ -2,6 +2,7 @@
 // wobble (three sines per vertex, then the normals of every face).
 #include <benchmark/benchmark.h>
 
+#include "bench/grid_mesh.h"
 #include "scene/mesh.h"
 
 namespace {
@@ -20,15 +21,7 @@ void makeGrid(Mesh& mesh) {
       v.normal = Vector(0, 1, 0);
       mesh.vertices.push_back(v);
     }
-  for (int j = 0; j + 1 < kSide; ++j)
-    for (int i = 0; i + 1 < kSide; ++i) {
-      const std::uint32_t a = j * kSide + i, b = a + 1, c = a + kSide, d = c + 1;
-      Face f1, f2;
-      f1.vertexIndices[0] = a, f1.vertexIndices[1] = c, f1.vertexIndices[2] = b;
-      f2.vertexIndices[0] = b, f2.vertexIndices[1] = c, f2.vertexIndices[2] = d;
-      mesh.faces.push_back(f1);
-      mesh.faces.push_back(f2);
-    }
+  addGridFaces(mesh, kSide - 1, kSide - 1);
   mesh.position = Vector(50, 0, 50);
   mesh.buildArrays();
 }

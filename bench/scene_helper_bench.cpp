@@ -12,6 +12,7 @@
 #include <string>
 
 #include "assets/pak.h"
+#include "bench/heap_counter.h"
 #include "base/report.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_helper_textures.h"
@@ -99,11 +100,17 @@ void drawFilm(benchmark::State& state, float step) {
   Values v("data\\film");
   v.numbers = {0, -1, -1, 2, 2, 1, 2, 1, 1};
   float t = 0.5f;
+  movie(scene, t, v.pointers.data());  // the film's slot is made once, before the count
+  const std::size_t before = heapAllocations();
   for (auto _ : state) {
     movie(scene, t, v.pointers.data());
     glFinish();
     t = t + step > 1.9f ? 0.5f : t + step;
   }
+  // Blocks operator new gave out per call (ours and the C++ libraries'; the JPEG decoder and
+  // the driver take theirs from malloc): 0 in a steady film.
+  state.counters["allocations"] = benchmark::Counter(
+      static_cast<double>(heapAllocations() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_DrawMovieSamePicture(benchmark::State& state) { drawFilm(state, 0.0f); }

@@ -1,8 +1,11 @@
 // The music: how long soundInit plus soundStart take for a 3-minute Ogg Vorbis track (the
-// show waits for them between the splash and the first frame), what share of one CPU playing
-// costs (decode thread and device callback), and one clockUpdate.
+// show waits for them between the splash and the first frame), cold (a fresh process, the file
+// not cached) and warm (repeated); what share of one CPU playing costs (decode thread and
+// device callback); and one clockUpdate.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -46,6 +49,9 @@ struct BenchTrack {
       sf_writef_short(file, block.data(), frames);
     }
     sf_close(file);
+    const int fd = open("music.ogg", O_RDONLY);
+    fsync(fd);  // written back, so the cold set-up can drop its pages from the cache
+    close(fd);
     setBatchMode(true);
     pakInit("zun.pak");
   }
@@ -76,7 +82,47 @@ double cpuSeconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// Set-up with the dummy driver (no sound card needed); the argument is the start offset.
+// The show's own first set-up: each iteration forks a process that has not set up sound yet,
+// drops the music file from the page cache, and times soundInit plus soundStart there. The
+// argument is the start offset.
+void BM_SoundInitAndStartCold(benchmark::State& state) {
+  track();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (auto _ : state) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return state.SkipWithError("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+      const int fd = open("music.ogg", O_RDONLY);
+      posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+      close(fd);
+      const auto start = std::chrono::steady_clock::now();
+      startMusic(static_cast<float>(state.range(0)));
+      const double seconds[2] = {
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          musicPlays() ? 1.0 : 0.0};
+      if (write(pipeEnds[1], seconds, sizeof seconds) != sizeof seconds) _exit(1);
+      _exit(0);  // no exit handlers: the parent's window and device are not the child's
+    }
+    close(pipeEnds[1]);
+    double seconds[2] = {0, 0};
+    const bool read = ::read(pipeEnds[0], seconds, sizeof seconds) == sizeof seconds;
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+    if (!read || seconds[1] != 1.0) return state.SkipWithError("the music does not play");
+    state.SetIterationTime(seconds[0]);
+  }
+}
+// Before the warm set-up, so that this process has never opened the sound output.
+BENCHMARK(BM_SoundInitAndStartCold)
+    ->Arg(0)
+    ->Arg(90)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Set-up with the dummy driver (no sound card needed); the argument is the start offset. Warm:
+// the same process sets up again and again, with the file in the page cache.
 void BM_SoundInitAndStart(benchmark::State& state) {
   track();
   setenv("SDL_AUDIODRIVER", "dummy", 1);

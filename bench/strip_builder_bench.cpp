@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "bench/grid_mesh.h"
 #include "scene/strip_builder.h"
 
 namespace {
@@ -20,15 +21,7 @@ void makeGrid(Mesh& mesh, int faces, bool shuffled) {
       v.position = Vector(static_cast<float>(i), 0, static_cast<float>(j));
       mesh.vertices.push_back(v);
     }
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const std::uint32_t a = j * (w + 1) + i, b = a + 1, c = a + w + 1, d = c + 1;
-      Face f1, f2;
-      f1.vertexIndices[0] = a, f1.vertexIndices[1] = c, f1.vertexIndices[2] = b;
-      f2.vertexIndices[0] = b, f2.vertexIndices[1] = c, f2.vertexIndices[2] = d;
-      mesh.faces.push_back(f1);
-      mesh.faces.push_back(f2);
-    }
+  addGridFaces(mesh, w, h);
   if (shuffled) std::shuffle(mesh.faces.begin(), mesh.faces.end(), std::mt19937(7));
 }
 

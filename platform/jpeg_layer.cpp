@@ -92,9 +92,15 @@ int readImage(JpegProperties* p) {
   return d->errors.num_warnings ? 1 : 0;
 }
 
-}  // namespace
+// A freed decoder is kept set up for the next jpegInit, so pictures decoded one after the
+// other (a film) do not create and destroy the library's decoder each time.
+struct JpegLayerState {
+  JpegDecoder* spare = nullptr;
+};
 
-int jpegInit(JpegProperties* p) {
+JpegLayerState jpegLayer;
+
+int createDecoder(JpegProperties* p) {
   auto* d = new (std::nothrow) JpegDecoder{};
   if (!d) return 1;
   d->reason = p->reason;
@@ -111,6 +117,18 @@ int jpegInit(JpegProperties* p) {
   return 0;
 }
 
+}  // namespace
+
+int jpegInit(JpegProperties* p) {
+  auto& s = jpegLayer;
+  JpegDecoder* d = s.spare;
+  if (!d) return createDecoder(p);
+  s.spare = nullptr;
+  d->reason = p->reason;
+  p->decoder = d;
+  return 0;
+}
+
 int jpegRead(JpegProperties* p, JpegReadMode mode) {
   if (!p->decoder) return 1;
   p->reason[0] = '\0';
@@ -122,9 +140,25 @@ int jpegRead(JpegProperties* p, JpegReadMode mode) {
 }
 
 int jpegFree(JpegProperties* p) {
-  if (!p->decoder) return 1;
-  jpeg_destroy_decompress(&p->decoder->info);
-  delete p->decoder;
+  auto& s = jpegLayer;
+  JpegDecoder* d = p->decoder;
+  if (!d) return 1;
   p->decoder = nullptr;
+  d->reason = nullptr;
+  if (!s.spare) {
+    jpeg_abort_decompress(&d->info);  // back to the state of a new decoder, whatever it was in
+    s.spare = d;
+    return 0;
+  }
+  jpeg_destroy_decompress(&d->info);
+  delete d;
   return 0;
+}
+
+void jpegLayerReset() {
+  auto& s = jpegLayer;
+  if (!s.spare) return;
+  jpeg_destroy_decompress(&s.spare->info);
+  delete s.spare;
+  s.spare = nullptr;
 }

@@ -37,6 +37,11 @@ struct JpegProperties {
   JpegDecoder* decoder = nullptr;
 };
 
+// jpegFree keeps one decoder set up, which the next jpegInit takes: decoding a run of pictures
+// sets the library up once.
 int jpegInit(JpegProperties* properties);
 int jpegRead(JpegProperties* properties, JpegReadMode mode);
 int jpegFree(JpegProperties* properties);
+
+// Releases the kept decoder; for tests.
+void jpegLayerReset();

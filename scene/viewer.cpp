@@ -41,10 +41,7 @@ void Viewer::setPlayMode(float duration, std::uint8_t loop) {
     }
 }
 
-Matrix Viewer::computeViewMatrix(float time) {
-  if (positionTrack) position = trackPoint(*positionTrack, time);
-  if (targetTrack) target = trackPoint(*targetTrack, time);
-  const Vector d = target - position;
+Matrix viewMatrixAlong(const Vector& position, const Vector& d, float roll) {
   const float h = std::sqrt(d.x * d.x + d.z * d.z);
   float yaw = kPi, pitch = 0.0f;
   if (d.x != 0.0f || d.z != 0.0f) {
@@ -57,11 +54,18 @@ Matrix Viewer::computeViewMatrix(float time) {
   view = view.mul(rotationMatrix(Vector(0, 1, 0), yaw));
   view = view.mul(rotationMatrix(Vector(1, 0, 0), pitch));
   view = view.mul(rotationMatrix(Vector(0, 0, 1), roll));
+  return view;
+}
+
+Matrix Viewer::computeViewMatrix(float time) {
+  if (positionTrack) position = trackPoint(*positionTrack, time);
+  if (targetTrack) target = trackPoint(*targetTrack, time);
+  const Vector d = target - position;
   right = cross(d, Vector(0, 1, 0));
   down = cross(d, right);
   right.normalize();
   down.normalize();
-  return view;
+  return viewMatrixAlong(position, d, roll);
 }
 
 std::vector<std::unique_ptr<Viewer>> allocViewers(int n) {

@@ -36,5 +36,10 @@ struct Viewer {
   Matrix computeViewMatrix(float time);
 };
 
+// The view matrix of a camera at `position` looking along d (any length), turned by roll
+// (radians) about d: the position goes to the origin and d to -z. Straight up or down (no
+// horizontal part) it looks along +z.
+Matrix viewMatrixAlong(const Vector& position, const Vector& d, float roll);
+
 // n default viewers for the scene loader.
 std::vector<std::unique_ptr<Viewer>> allocViewers(int n);

@@ -10,11 +10,13 @@
 //      scenes/scene_foo.h as `extern const SceneTable kSceneFooTable;` (the .cpp includes its
 //      header, which gives the const table external linkage):
 //        const SceneFunctionEntry kSceneFooFunctions[] = {
-//            {"animate", animate, 1},  // name, function, parameters it reads
+//            {"animate", animate, 1, 0},  // name, function, parameters it reads, viewer index
 //            {"fade", fade, 2},
 //        };
+//        const char* const kSceneFooObjects[] = {"Omni01", "Box"};  // what it looks up
 //        const SceneTable kSceneFooTable = {"SceneFoo", kSceneFooFunctions,
-//                                           constructSceneAs<SceneFoo>, destroySceneAs<SceneFoo>};
+//                                           constructSceneAs<SceneFoo>, destroySceneAs<SceneFoo>,
+//                                           {"data\\foo", kSceneFooObjects, 1}};
 //      The constructor calls registerSceneTable(*this, kSceneFooTable) where it names the
 //      scene and registers its functions (before its "Loading" progress step);
 //   2. the line `&kSceneFooTable,` in the list of scene_catalog.cpp, in construction order,
@@ -46,7 +48,16 @@ Scene* constructSceneAs() {
 struct SceneFunctionEntry {
   const char* name;
   SceneFunction function;
-  int parameterCount;  // leading entries of the values array the function reads
+  int parameterCount;         // leading entries of the values array the function reads
+  int viewerParameter = -1;   // the parameter that selects the current viewer; -1: none
+};
+
+// What a scene needs from the show's files, known without loading them, so that a whole-show
+// check can find what the player would otherwise find only while playing.
+struct SceneDataNeeds {
+  const char* sceneFile = nullptr;          // base name loaded at construction; null: none
+  std::span<const char* const> objects;     // names the scene's code looks up in that file
+  int viewers = 0;                          // viewers the file must hold at least
 };
 
 struct SceneTable {
@@ -54,6 +65,7 @@ struct SceneTable {
   std::span<const SceneFunctionEntry> functions;
   SceneConstructor construct = nullptr;
   SceneDestroyer destroy = nullptr;  // deletes what construct made
+  SceneDataNeeds needs = {};
 };
 
 // Gives the scene its name and registers the table's functions, with their parameter counts, in

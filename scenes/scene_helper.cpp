@@ -57,6 +57,12 @@ void drawBitmapRepeat(Scene*, float, void** p) {
 constexpr int kWaveCells = 16;
 constexpr float kWaveStep = 0.39269876f;  // about pi / 8
 
+// Grid point (i, j): column i from the left, row j from the bottom edge; screen position and
+// texture coordinates.
+struct WavePoint {
+  float s, t, x, y;
+};
+
 void drawBitmapWave(Scene*, float t, void** p) {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, getTexture(textParam(p, 0), 1));
@@ -65,26 +71,34 @@ void drawBitmapWave(Scene*, float t, void** p) {
   setBlendMode(numberParam(p, 8));
   const float x = numberParam(p, 1), y = numberParam(p, 2), width = numberParam(p, 3), height = numberParam(p, 4);
   const float speed = numberParam(p, 5), amplitude = numberParam(p, 6);
-  // Grid point (i, j): column i from the left, row j from the bottom edge.
-  auto point = [&](int i, int j) {
-    const float s =
-        static_cast<float>(std::sin(static_cast<double>(j * kWaveStep + t * speed))) * amplitude +
-        static_cast<float>(i) / kWaveCells;
-    const float tt =
-        static_cast<float>(std::cos(static_cast<double>(i * kWaveStep + t * speed * 0.77f))) *
-            amplitude +
-        static_cast<float>(j) / kWaveCells;
-    glTexCoord2f(s, tt);
-    glVertex2f(x + static_cast<float>(i) * width / kWaveCells,
-               -y - static_cast<float>(kWaveCells - j) * height / kWaveCells);
+  // Every point once per call (each is a corner of up to four cells). The shift of s depends on
+  // the row only and that of t on the column only: 17 sines and 17 cosines, in double
+  // precision as designed, so the picture is the same to the bit.
+  float rowShift[kWaveCells + 1], columnShift[kWaveCells + 1];
+  for (int k = 0; k <= kWaveCells; ++k) {
+    const double rowAngle = k * kWaveStep + t * speed;
+    const double columnAngle = k * kWaveStep + t * speed * 0.77f;
+    rowShift[k] = static_cast<float>(std::sin(rowAngle)) * amplitude;
+    columnShift[k] = static_cast<float>(std::cos(columnAngle)) * amplitude;
+  }
+  WavePoint grid[kWaveCells + 1][kWaveCells + 1];
+  for (int j = 0; j <= kWaveCells; ++j)
+    for (int i = 0; i <= kWaveCells; ++i)
+      grid[j][i] = {rowShift[j] + static_cast<float>(i) / kWaveCells,
+                    columnShift[i] + static_cast<float>(j) / kWaveCells,
+                    x + static_cast<float>(i) * width / kWaveCells,
+                    -y - static_cast<float>(kWaveCells - j) * height / kWaveCells};
+  auto vertex = [](const WavePoint& g) {
+    glTexCoord2f(g.s, g.t);
+    glVertex2f(g.x, g.y);
   };
   for (int j = 0; j < kWaveCells; ++j)
     for (int i = 0; i < kWaveCells; ++i) {
       glBegin(GL_POLYGON);
-      point(i, j);
-      point(i + 1, j);
-      point(i + 1, j + 1);
-      point(i, j + 1);
+      vertex(grid[j][i]);
+      vertex(grid[j][i + 1]);
+      vertex(grid[j + 1][i + 1]);
+      vertex(grid[j + 1][i]);
       glEnd();
     }
   depthRestore();

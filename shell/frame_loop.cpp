@@ -11,6 +11,7 @@
 #include "base/quit_flag.h"
 #include "base/window_size.h"
 #include "shell/dev_keys.h"
+#include "shell/frame_report.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "texture/texture.h"
@@ -45,6 +46,7 @@ void startMainLoop(FrameCallback frame) {
 }
 
 void shutDown() {
+  writeFrameReport();
   if (loop.hooks.showEnds) loop.hooks.showEnds();
   soundStop();
   pakExit();
@@ -56,6 +58,7 @@ void shutDown() {
 
 void runFrame() {
   auto& s = loop;
+  frameReportFrameStarts();  // ends the previous frame's time
   if (quitFlag() > 0) shutDown();
   clockUpdate();
   const float t = clockTime();

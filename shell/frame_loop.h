@@ -24,7 +24,7 @@ int frameLimit();
 // A capture's seams in the loop; all unset while the show plays to the screen.
 struct FrameHooks {
   void (*frameDrawn)() = nullptr;  // after the frame's drawing, before the buffer swap
-  void (*showEnds)() = nullptr;    // first step of the shutdown
+  void (*showEnds)() = nullptr;    // at the shutdown, before music and files are released
   bool fixedDrawingSize = false;   // reshapes of the window leave the drawing size alone
 };
 void setFrameHooks(const FrameHooks& hooks);

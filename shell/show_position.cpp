@@ -8,6 +8,7 @@
 #include "assets/demo_clock.h"
 #include "assets/sound.h"
 #include "shell/frame_loop.h"
+#include "shell/frame_report.h"
 #include "timeline/part_dispatcher.h"
 #include "timeline/project_file.h"
 
@@ -59,6 +60,7 @@ void reloadShow() {
   PartDispatcher* parts = dispatcher();
   if (!parts) return;
   parts->reloadProject(kProjectFileName);
+  frameReportProjectReadAgain(*parts);
   if (position.start) parts->startTime = *position.start;
   catchUp(*parts);
 }

@@ -12,10 +12,12 @@
 #include "shell/data_root.h"
 #include "shell/dev_keys.h"
 #include "shell/frame_loop.h"
+#include "shell/frame_report.h"
 #include "shell/setup_choices.h"
 #include "shell/setup_dialog.h"
 #include "shell/show_position.h"
 #include "shell/splash.h"
+#include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "texture/texture.h"
 #include "timeline/part_dispatcher.h"
@@ -76,8 +78,26 @@ void runSetup(const Options& options) {
 
 SetupChoices& setupChoices() { return choices; }
 
+void loadShow(std::optional<float> start) {
+  setDispatcher(new PartDispatcher);
+  PartDispatcher& parts = *dispatcher();
+  setProgressTotal(kLoadingSteps);
+  constructScenes();
+  prepareScenes(choices.useStripCache);
+  registerScenes(parts);
+  parts.loadProject(kProjectFileName);
+  if (start) setShowStart(parts, *start);
+  progress("Starting up");
+  if (showStats()) loadStatFont("data\\font.raw");
+  loadLightTextures();
+  preloadTextures("used_textures.log");
+  parts.runPartsBeforeStart();
+  if (showStats()) startFrameReport(parts);
+}
+
 void runDemo(const Options& options) {
   setReportBox(showReportBox);
+  installStatsText();
   setBatchMode(options.batch);
   setFrameLimit(options.frames);
   enableDevKeys(options.dev);
@@ -89,19 +109,7 @@ void runDemo(const Options& options) {
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
   if (capturing(options.capture)) captureBegin(options.capture);
   openSplash();
-  setDispatcher(new PartDispatcher);
-  PartDispatcher& parts = *dispatcher();
-  setProgressTotal(kLoadingSteps);
-  constructScenes();
-  prepareScenes(choices.useStripCache);
-  registerScenes(parts);
-  parts.loadProject(kProjectFileName);
-  if (options.start) setShowStart(parts, *options.start);
-  progress("Starting up");
-  if (showStats()) loadStatFont("data\\font.raw");
-  loadLightTextures();
-  preloadTextures("used_textures.log");
-  parts.runPartsBeforeStart();
+  loadShow(options.start);
   closeSplash();
   soundStart();
   captureStart();

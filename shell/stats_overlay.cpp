@@ -8,6 +8,7 @@
 
 #include "base/gl_capabilities.h"
 #include "base/report.h"
+#include "base/stats_text.h"
 #include "shell/frame_loop.h"
 #include "texture/texture.h"
 
@@ -54,6 +55,11 @@ void drawText(int column, int row, const char* format, ...) {
   for (int i = 0; text[i] && text[i] != '\r' && text[i] != '\n'; ++i)
     drawCharacter(column + i, row, static_cast<unsigned char>(text[i]));
   glDepthFunc(GL_LEQUAL);
+}
+
+void installStatsText() {
+  setStatsTextSink(
+      [](int column, int row, const char* text) { drawText(column, row, "%s", text); });
 }
 
 void drawStatsLines(float t, double frameTime) {

@@ -6,6 +6,10 @@
 // are in device coordinates: both matrices must be the identity.
 void drawText(int column, int row, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// Makes the overlay draw the lines that code below the shell writes with statsText (the
+// renderer's camera read-out).
+void installStatsText();
+
 // The frame loop's three lines (only with "Show stats" on): frame rate, the 21-time average, demo
 // time (seconds).
 void drawStatsLines(float t, double frameTime);

@@ -77,16 +77,16 @@ PictureStep decodeBmp(const std::vector<std::uint8_t>& bytes, const PictureReque
   ByteCursor cursor{bytes.data(), bytes.size()};
   const std::uint8_t* info = cursor.skip(kFileHeaderSize) ? cursor.take(kInfoHeaderSize) : nullptr;
   if (!info)
-    return failedStep(step, pictureMessage("texture %s ends inside its headers (%zu bytes)", fileRead(r),
+    return failedStep(step, formattedText("texture %s ends inside its headers (%zu bytes)", fileRead(r),
                                            bytes.size()));
   const BmpHeader h = parseInfoHeader(info);
   step.facts = {h.width, h.height, h.bitsPerPixel};
   step.headerRead = true;
   if (h.bitsPerPixel != 8 && h.bitsPerPixel != 24)
     return failedStep(
-        step, pictureMessage("texture %s has %dbpp, must be 8 or 24!", r.file, h.bitsPerPixel));
+        step, formattedText("texture %s has %dbpp, must be 8 or 24!", r.file, h.bitsPerPixel));
   if (h.compression != 0)
-    return failedStep(step, pictureMessage("texture %s has compression!", r.file));
+    return failedStep(step, formattedText("texture %s has compression!", r.file));
   step = checkPictureSize(step, r);
   if (step.status != PictureStatus::ok) return step;
 
@@ -95,10 +95,10 @@ PictureStep decodeBmp(const std::vector<std::uint8_t>& bytes, const PictureReque
     const std::uint32_t count = h.coloursUsed ? h.coloursUsed : kPaletteSize;
     if (count > kPaletteSize)
       return failedStep(
-          step, pictureMessage("texture %s has %u palette colours, at most 256", fileRead(r), count));
+          step, formattedText("texture %s has %u palette colours, at most 256", fileRead(r), count));
     const std::uint8_t* entries = cursor.take(std::size_t{count} * 4);
     if (!entries)
-      return failedStep(step, pictureMessage("texture %s ends inside its palette", fileRead(r)));
+      return failedStep(step, formattedText("texture %s ends inside its palette", fileRead(r)));
     readPalette(entries, count, palette);
   }
 
@@ -109,7 +109,7 @@ PictureStep decodeBmp(const std::vector<std::uint8_t>& bytes, const PictureReque
   const std::uint8_t* rows = cursor.take(rowBytes * height);
   if (!rows)
     return failedStep(step,
-                      pictureMessage("texture %s ends early: %zux%zu pixels need %zu bytes, "
+                      formattedText("texture %s ends early: %zux%zu pixels need %zu bytes, "
                                      "%zu are left",
                                      fileRead(r), width, height, rowBytes * height, cursor.remaining()));
   picture.width = static_cast<std::uint32_t>(width);

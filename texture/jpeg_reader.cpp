@@ -8,8 +8,8 @@ namespace {
 
 // The player's text first; the file and the decoder's reason on a second line.
 std::string decoderMessage(const char* text, const char* file, const JpegProperties& p) {
-  if (p.reason[0]) return pictureMessage("%s\n%s: %s", text, file, p.reason);
-  return pictureMessage("%s\n%s", text, file);
+  if (p.reason[0]) return formattedText("%s\n%s: %s", text, file, p.reason);
+  return formattedText("%s\n%s", text, file);
 }
 
 PictureStep stop(PictureStep step, JpegProperties& p) {
@@ -54,12 +54,12 @@ PictureStep decodeJpeg(const std::vector<std::uint8_t>& bytes, const PictureRequ
 
   const std::size_t count = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height);
   if (!reserve(picture, r, count * 4))
-    return stop(failedStep(step, pictureMessage("picture %s (%dx%d) is larger than the texture "
+    return stop(failedStep(step, formattedText("picture %s (%dx%d) is larger than the texture "
                                                 "it replaces (%zu bytes)",
                                                 r.file, p.width, p.height, picture.pixels.size())),
                 p);
   if (p.channels != 1 && p.channels != 3)
-    return stop(failedStep(step, pictureMessage("strange JPEG format\n%s has %d channels", fileRead(r),
+    return stop(failedStep(step, formattedText("strange JPEG format\n%s has %d channels", fileRead(r),
                                                 p.channels)),
                 p);
   p.sourceColor = p.channels == 1 ? JpegColor::grey : JpegColor::yCbCr;

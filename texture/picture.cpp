@@ -1,6 +1,6 @@
 #include "texture/picture.h"
 
-#include <cstdarg>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -24,17 +24,17 @@ PictureStep checkPictureSize(PictureStep step, const PictureRequest& r) {
   const auto height = static_cast<std::uint32_t>(step.facts.height);
   if (r.role == PictureRole::texture && (!passesSizeRule(width) || !passesSizeRule(height))) {
     step.status = PictureStatus::wrongSize;
-    step.message = pictureMessage("texture %s isn't of correct size (%dx%d)", r.file,
+    step.message = formattedText("texture %s isn't of correct size (%dx%d)", r.file,
                                   step.facts.width, step.facts.height);
     return step;
   }
   if (r.role == PictureRole::mask && (width != r.needWidth || height != r.needHeight))
     return failedStep(
-        step, pictureMessage("Mask file %s has wrong size %dx%d\nNeeds %dx%d", r.maskFile,
+        step, formattedText("Mask file %s has wrong size %dx%d\nNeeds %dx%d", r.maskFile,
                              step.facts.width, step.facts.height, static_cast<int>(r.needWidth),
                              static_cast<int>(r.needHeight)));
   if (width > kMaxPictureSide || height > kMaxPictureSide)
-    return failedStep(step, pictureMessage("texture %s is too large (%ux%u, at most %u a side)",
+    return failedStep(step, formattedText("texture %s is too large (%ux%u, at most %u a side)",
                                            fileRead(r), width, height, kMaxPictureSide));
   return step;
 }
@@ -51,21 +51,15 @@ void applyMask(Picture& picture, const Picture& mask) {
 void reverseRows(Picture& picture) {
   const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 4;
   if (picture.pixels.size() < rowBytes * picture.height) return;
-  std::vector<std::uint8_t> row(rowBytes);
+  std::uint8_t chunk[1024];  // rows are swapped through the stack, a piece at a time
   for (std::uint32_t i = 0; i < picture.height / 2; ++i) {
     std::uint8_t* a = &picture.pixels[i * rowBytes];
     std::uint8_t* b = &picture.pixels[(picture.height - 1 - i) * rowBytes];
-    std::memcpy(row.data(), a, rowBytes);
-    std::memcpy(a, b, rowBytes);
-    std::memcpy(b, row.data(), rowBytes);
+    for (std::size_t at = 0; at < rowBytes; at += sizeof chunk) {
+      const std::size_t n = std::min(sizeof chunk, rowBytes - at);
+      std::memcpy(chunk, a + at, n);
+      std::memcpy(a + at, b + at, n);
+      std::memcpy(b + at, chunk, n);
+    }
   }
-}
-
-std::string pictureMessage(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"  // formattedText, for the messages
+
 struct Picture {
   std::vector<std::uint8_t> pixels;  // RGBA, 4 bytes a pixel; empty for a refused picture
   std::uint32_t width = 0;
@@ -74,5 +76,3 @@ void applyMask(Picture& picture, const Picture& mask);
 
 // Swaps rows so that the first row in memory is the other end of the picture.
 void reverseRows(Picture& picture);
-
-std::string pictureMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));

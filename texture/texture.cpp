@@ -23,6 +23,10 @@ struct TextureManager {
   int count = 0;
   char lastFrameFile[kTextureFileSize] = {};
   int lightBase = -1;
+  // The file of the last frame loaded: reused for the next one, with room for a file as large
+  // as any film's pixels (a JPEG takes far less than 4 bytes a pixel), so a running film reads
+  // its pictures without taking memory.
+  std::vector<std::uint8_t> frameFileBytes;
 };
 
 TextureManager textures;
@@ -148,9 +152,10 @@ int loadTextureFrame(char* name, char* file) {
   lowercase(file);
   Picture picture{std::move(t.pixels), t.width, t.height};
   TextureFileLoad load;
-  loadFrameFile(file, isNew, picture, load);
+  loadFrameFile(file, isNew, picture, load, s.frameFileBytes);
   report(load);
   fillSlot(slot, std::move(picture));
+  if (s.frameFileBytes.capacity() < t.pixels.size()) s.frameFileBytes.reserve(t.pixels.size());
   uploadTexture(slot, 0);
   nameSlot(slot, name, 0);
   copyName(s.lastFrameFile, file);

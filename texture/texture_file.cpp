@@ -32,11 +32,11 @@ void readMask(TextureFileLoad& load, Picture& picture) {
                 load.file, load.format == TextureFormat::jpeg ? ".jpg" : ".bmp");
   std::vector<std::uint8_t> bytes;
   if (!pakReadWholeFile(load.maskFile, bytes)) {
-    load.log.push_back(pictureMessage("mask file %s not found, cancelling\n", load.maskFile));
+    load.log.push_back(formattedText("mask file %s not found, cancelling\n", load.maskFile));
     return;
   }
   load.maskFound = true;
-  load.log.push_back(pictureMessage("mask file %s found, opening\n", load.maskFile));
+  load.log.push_back(formattedText("mask file %s found, opening\n", load.maskFile));
   PictureRequest request;
   request.role = PictureRole::mask;
   request.file = load.file;
@@ -61,7 +61,7 @@ void loadTextureFile(const char* name, Picture& picture, TextureFileLoad& load) 
   }
   std::vector<std::uint8_t> bytes;
   load.found = pakReadWholeFile(load.file, bytes);
-  if (!load.found) return setFatal(load, pictureMessage("Texture %s not found", load.file));
+  if (!load.found) return setFatal(load, formattedText("Texture %s not found", load.file));
   PictureRequest request;
   request.file = load.file;
   load.texture = decode(load.format, bytes, request, picture);
@@ -77,12 +77,12 @@ void loadTextureFile(const char* name, Picture& picture, TextureFileLoad& load) 
   if (load.format == TextureFormat::jpeg) reverseRows(picture);
 }
 
-void loadFrameFile(const char* file, bool allocate, Picture& picture, TextureFileLoad& load) {
+void loadFrameFile(const char* file, bool allocate, Picture& picture, TextureFileLoad& load,
+                   std::vector<std::uint8_t>& bytes) {
   std::snprintf(load.file, sizeof load.file, "%s", file);
   load.format = TextureFormat::jpeg;
-  std::vector<std::uint8_t> bytes;
   load.found = pakReadWholeFile(file, bytes);
-  if (!load.found) return setFatal(load, pictureMessage("Texture %s not found", file));
+  if (!load.found) return setFatal(load, formattedText("Texture %s not found", file));
   PictureRequest request;
   request.role = PictureRole::frame;
   request.file = file;

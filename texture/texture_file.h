@@ -30,5 +30,7 @@ struct TextureFileLoad {
 void loadTextureFile(const char* name, Picture& picture, TextureFileLoad& load);
 
 // A JPEG sequence frame: no size rule, no mask; with allocate false it is decoded into the
-// picture's existing buffer, which must have room for it.
-void loadFrameFile(const char* file, bool allocate, Picture& picture, TextureFileLoad& load);
+// picture's existing buffer, which must have room for it. The file is read into fileBytes,
+// whose memory is reused: a film allocates nothing once the buffer has room for its files.
+void loadFrameFile(const char* file, bool allocate, Picture& picture, TextureFileLoad& load,
+                   std::vector<std::uint8_t>& fileBytes);

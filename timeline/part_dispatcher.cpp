@@ -91,7 +91,11 @@ void PartDispatcher::runParts(float t) {
     if (t < parts[i]->pos + parts[i]->length && count < kMaxActiveParts) active[count++] = i;
 
   orderByTrack(parts, active, count);
-  for (int i = 0; i < count; ++i) parts[active[i]]->run(t);
+  for (int i = 0; i < count; ++i) {
+    if (observer) observer(active[i], true);
+    parts[active[i]]->run(t);
+    if (observer) observer(active[i], false);
+  }
 }
 
 int findOverloadedPart(const PartSpan* spans, std::size_t count, float startTime) {

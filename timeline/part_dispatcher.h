@@ -36,6 +36,10 @@ void destroySceneAs(Scene* scene) {
   delete static_cast<DerivedScene*>(scene);
 }
 
+// Told about each part that runParts runs, before it (starting true) and after it, with the
+// part's index in `parts`; the frame report of --stats times the parts through it.
+using PartObserver = void (*)(int part, bool starting);
+
 struct PartDispatcher {
   Scene* scenes[kMaxScenes] = {};
   SceneDestroyer sceneDestroyers[kMaxScenes] = {};
@@ -47,6 +51,7 @@ struct PartDispatcher {
   float startTime = 0.0f;
   std::vector<double> ticks;  // seconds: the project's beats, as stored; only the developer keys
                               // use them
+  PartObserver observer = nullptr;  // null: nothing is told, the frame costs no more
 
   PartDispatcher() = default;
   PartDispatcher(const PartDispatcher&) = delete;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -85,4 +86,39 @@ TEST_F(DataPathTest, WritingOutsideTheDataRootIsRefused) {
                 "Error: Refusing to write \".*\": file names must stay inside the data folder")
         << name;
   }
+}
+
+// A case-insensitive search is made once for a name while the folders it looked into stay as
+// they were; a new entry, another working directory or a recent change makes it search again.
+TEST_F(DataPathTest, SearchesAreRememberedWhileTheirFoldersStayUnchanged) {
+  namespace fs = std::filesystem;
+  writeFile("Data/Font.raw", "f");
+  writeFile("other/Data/x", "x");
+  auto settle = [](const fs::path& folder) {
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  settle(".");
+  settle("Data");
+  forgetDataPaths();
+  const long before = dataPathSearches();
+  EXPECT_STREQ(dataFilePath("data\\font.raw"), "Data/Font.raw");
+  EXPECT_EQ(dataFilePath("data\\missing.raw"), nullptr);
+  EXPECT_EQ(dataPathSearches(), before + 2);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_STREQ(dataFilePath("data\\font.raw"), "Data/Font.raw");
+    EXPECT_EQ(dataFilePath("data\\missing.raw"), nullptr);
+  }
+  EXPECT_EQ(dataPathSearches(), before + 2);
+
+  writeFile("Data/MISSING.RAW", "now here");  // the folder changes: searched again, found
+  EXPECT_STREQ(dataFilePath("data\\missing.raw"), "Data/MISSING.RAW");
+  EXPECT_EQ(dataPathSearches(), before + 3);
+  EXPECT_STREQ(dataFilePath("data\\missing.raw"), "Data/MISSING.RAW");
+  EXPECT_EQ(dataPathSearches(), before + 4);  // a folder changed just now is not trusted yet
+  fs::remove("Data/Font.raw");
+  EXPECT_EQ(dataFilePath("data\\font.raw"), nullptr);
+
+  fs::current_path("other");  // another data root: its own answer
+  EXPECT_EQ(dataFilePath("data\\missing.raw"), nullptr);
+  EXPECT_EQ(dataPathSearches(), before + 6);
 }

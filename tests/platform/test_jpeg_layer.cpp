@@ -78,3 +78,47 @@ TEST(JpegLayer, ReadsWithoutInitOrInputFail) {
   EXPECT_STREQ(d.p.reason, "empty file");
   jpegFree(&d.p);
 }
+
+// The decoder a free keeps is the next init's, whatever the last picture did to it: after a
+// damaged file, a cut one and a grey one, a picture decodes exactly as with a new decoder.
+TEST(JpegLayer, TheKeptDecoderServesTheNextInitAndDecodesAsANewOne) {
+  TestImage image(16, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x)
+      image.at(x, y) = Rgb{static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 32), 90};
+  const std::string picture = jpegBytes(image);
+  auto decode = [](const std::string& bytes, std::vector<std::uint8_t>& out) {
+    Decode d(bytes);
+    if (jpegInit(&d.p) != 0) return false;
+    bool ok = jpegRead(&d.p, JpegReadMode::paramsFromBuffer) == 0;
+    if (ok) {
+      out.assign(static_cast<std::size_t>(d.p.width) * d.p.height * 3, 0);
+      d.describeOutput(out, out.size());
+      d.p.sourceColor = d.p.channels == 1 ? JpegColor::grey : JpegColor::yCbCr;
+      ok = jpegRead(&d.p, JpegReadMode::imageFromBuffer) == 0;
+    }
+    jpegFree(&d.p);
+    return ok;
+  };
+  jpegLayerReset();
+  std::vector<std::uint8_t> fresh, again, scratch;
+  ASSERT_TRUE(decode(picture, fresh));
+
+  Decode first(picture);
+  ASSERT_EQ(jpegInit(&first.p), 0);
+  JpegDecoder* kept = first.p.decoder;
+  jpegFree(&first.p);
+  Decode second(picture);
+  ASSERT_EQ(jpegInit(&second.p), 0);
+  EXPECT_EQ(second.p.decoder, kept);  // set up once, not again
+  jpegFree(&second.p);
+
+  std::string damaged = picture;
+  for (std::size_t i = damaged.size() / 2; i < damaged.size() - 2; ++i) damaged[i] = '\x55';
+  EXPECT_FALSE(decode(damaged, scratch));
+  EXPECT_FALSE(decode(picture.substr(0, picture.size() / 2), scratch));
+  EXPECT_TRUE(decode(jpegBytes(image, true), scratch));
+  ASSERT_TRUE(decode(picture, again));
+  EXPECT_EQ(again, fresh);
+  jpegLayerReset();
+}

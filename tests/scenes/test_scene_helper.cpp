@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -279,6 +280,66 @@ TEST_F(SceneHelperTest, DrawBitmapWaveShiftsTheRowsBySineAndCosine) {
   EXPECT_TRUE(near(pixelAt(40, 15), {255, 0, 0}, 40)) << show(pixelAt(40, 15));
   EXPECT_EQ(textureWrap(getTexture("data\\halves", 1)), 1);
   expectDepthRestored();
+}
+
+// The wave as it was drawn before each grid point was computed once per call: every vertex of
+// every cell on its own, kept here only as the reference picture.
+void drawWaveAsBefore(int texture, float t, const Params& p) {
+  const float x = p.values[1], y = p.values[2], width = p.values[3], height = p.values[4];
+  const float speed = p.values[5], amplitude = p.values[6];
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+  glColor4f(1.0f, 1.0f, 1.0f, p.values[7]);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_ALWAYS);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // blend mode 1
+  auto point = [&](int i, int j) {
+    const float s =
+        static_cast<float>(std::sin(static_cast<double>(j * 0.39269876f + t * speed))) * amplitude +
+        static_cast<float>(i) / 16;
+    const float tt =
+        static_cast<float>(std::cos(static_cast<double>(i * 0.39269876f + t * speed * 0.77f))) *
+            amplitude +
+        static_cast<float>(j) / 16;
+    glTexCoord2f(s, tt);
+    glVertex2f(x + static_cast<float>(i) * width / 16, -y - static_cast<float>(16 - j) * height / 16);
+  };
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 16; ++i) {
+      glBegin(GL_POLYGON);
+      point(i, j);
+      point(i + 1, j);
+      point(i + 1, j + 1);
+      point(i, j + 1);
+      glEnd();
+    }
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+}
+
+// A busy picture waved over part of the screen, additively over grey, at several times: the
+// pixels equal those of the wave drawn the old way, exactly.
+TEST_F(SceneHelperTest, DrawBitmapWaveDrawsThePictureItDrewBeforeToThePixel) {
+  TestImage image(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      image.at(x, y) = Rgb{static_cast<std::uint8_t>(x * 8), static_cast<std::uint8_t>(y * 8),
+                           static_cast<std::uint8_t>((x * 7 + y * 13) * 5)};
+  writeFile("data/busy.bmp", bmp24(image));
+  const int texture = getTexture("data\\busy", 1);
+  for (float t : {0.0f, 0.7f, 3.1f, -12.25f}) {
+    Params p("data\\busy", {-0.9f, -0.8f, 1.7f, 1.5f, 1.3f, 0.06f, 0.8f, 1});
+    clear(0.2f, 0.2f, 0.2f);
+    drawWaveAsBefore(texture, t, p);
+    const std::vector<std::uint8_t> before = readScreen(kSize, kSize);
+    clear(0.2f, 0.2f, 0.2f);
+    call("drawBitmapWave", p, t);
+    const std::vector<std::uint8_t> after = readScreen(kSize, kSize);
+    EXPECT_TRUE(after == before) << "t = " << t;
+    int drawn = 0;  // pixels where the picture lies over the grey
+    for (std::size_t i = 0; i < after.size(); i += 4) drawn += after[i] != 51 || after[i + 1] != 51;
+    EXPECT_GT(drawn, kSize * kSize / 2) << "t = " << t;
+  }
 }
 
 TEST_F(SceneHelperTest, FadeScreenCoversTheScreenAndLeavesTexturingOff) {

@@ -262,5 +262,7 @@ TEST_F(DevKeysPlayerTest, WithoutDevOnlyEscapeDoesAnything) {
   press(330, 246, TestKey::home);
   press(330, 246, TestKey::escape);
   EXPECT_EQ(waitPlayer(pid, 8000), 0) << playerErrors();
-  EXPECT_EQ(playerOutput(), "");
+  const std::string out = playerOutput();  // with --stats in batch mode: the frame-time report
+  EXPECT_EQ(out.find("dev:"), std::string::npos) << out;
+  EXPECT_EQ(out.rfind("frame-time report: ", 0), 0u) << out;
 }

@@ -2,12 +2,17 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "assets/pak.h"
 #include "base/gl_capabilities.h"
 #include "base/report.h"
+#include "base/stats_text.h"
+#include "render/scene_renderer.h"
+#include "scene/scene.h"
+#include "scene/viewer.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "tests/support/gl_fixture.h"
@@ -182,4 +187,19 @@ TEST_F(StatsOverlayTest, WithStatsOffNothingIsDrawnAndNoStateChanges) {
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_EQ(colour[0], 0.25f);
   EXPECT_EQ(textureCount(), 0);
+}
+
+TEST_F(StatsOverlayTest, TheRenderersCameraLinesAreDrawnOnRowsFourAndFive) {
+  setShowStats(true);
+  loadFont();
+  installStatsText();
+  Scene scene;
+  scene.viewers.emplace();
+  scene.viewers->push_back(std::make_unique<Viewer>());
+  scene.viewers->back()->position = Vector(0, 0, 10);
+  renderScene(scene, 0);
+  readScreen();
+  expectLine(4, "0.0 0.0 10.0 -> 0.0 0.0 0.0", 3);
+  expectLine(5, "fov 90.0 rot 0.0", 3);
+  statsTextReset();
 }

@@ -1,0 +1,171 @@
+#include "content/shapes.h"
+
+#include <cmath>
+
+#include "content/texture_gen.h"
+
+namespace {
+
+int gridIndex(int column, int row, int columns, int rows, bool wrapU, bool wrapV) {
+  const int stride = wrapU ? columns : columns + 1;
+  if (wrapU) column %= columns;
+  if (wrapV) row %= rows;
+  return row * stride + column;
+}
+
+}  // namespace
+
+AseVec3 aseAdd(AseVec3 a, AseVec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+AseVec3 aseSub(AseVec3 a, AseVec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+AseVec3 aseMul(AseVec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+float aseLength(AseVec3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+
+AseMesh aseSurface(const std::string& name, int columns, int rows, const SurfacePoint& point,
+                   bool wrapU, bool wrapV) {
+  AseMesh m;
+  m.name = name;
+  const int vertexColumns = wrapU ? columns : columns + 1;
+  const int vertexRows = wrapV ? rows : rows + 1;
+  AseVec3 sum;
+  for (int r = 0; r < vertexRows; ++r)
+    for (int c = 0; c < vertexColumns; ++c) {
+      const AseVec3 p = point(static_cast<float>(c) / columns, static_cast<float>(r) / rows);
+      m.vertices.push_back(p);
+      sum = aseAdd(sum, p);
+    }
+  m.position = aseMul(sum, 1.0f / static_cast<float>(m.vertices.size()));
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c <= columns; ++c)
+      m.textureVertices.push_back(
+          {static_cast<float>(c) / columns, static_cast<float>(r) / rows, 0});
+  const auto t = [&](int c, int r) { return r * (columns + 1) + c; };
+  const auto v = [&](int c, int r) { return gridIndex(c, r, columns, rows, wrapU, wrapV); };
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      // Counter-clockwise seen from the side d/du x d/dv points to.
+      m.faces.push_back({v(c, r), v(c + 1, r), v(c + 1, r + 1)});
+      m.textureFaces.push_back({t(c, r), t(c + 1, r), t(c + 1, r + 1)});
+      m.faces.push_back({v(c, r), v(c + 1, r + 1), v(c, r + 1)});
+      m.textureFaces.push_back({t(c, r), t(c + 1, r + 1), t(c, r + 1)});
+    }
+  return m;
+}
+
+AseMesh asePlane(const std::string& name, float width, float depth, int columns, int rows) {
+  return aseSurface(name, columns, rows, [&](float u, float v) {
+    return AseVec3{(u - 0.5f) * width, (v - 0.5f) * depth, 0};
+  });
+}
+
+AseMesh aseTorus(const std::string& name, float major, float minor, int segments, int sides) {
+  AseMesh m = aseSurface(
+      name, segments, sides,
+      [&](float u, float v) {
+        const float ring = major + minor * cosTurns(v);
+        return AseVec3{ring * cosTurns(u), ring * sinTurns(u), minor * sinTurns(v)};
+      },
+      true, true);
+  m.position = {};
+  return m;
+}
+
+AseMesh aseTube(const std::string& name, float bottom, float top, float height, int segments,
+                int rows) {
+  AseMesh m = aseSurface(
+      name, segments, rows,
+      [&](float u, float v) {
+        const float radius = bottom + (top - bottom) * v;
+        return AseVec3{radius * cosTurns(u), radius * sinTurns(u), height * v};
+      },
+      true, false);
+  m.position = {};
+  return m;
+}
+
+AseMesh aseLathe(const std::string& name, const std::vector<AseProfilePoint>& profile,
+                 int segments) {
+  const int rows = static_cast<int>(profile.size()) - 1;
+  AseMesh m = aseSurface(
+      name, segments, rows,
+      [&](float u, float v) {
+        const AseProfilePoint& p = profile[static_cast<std::size_t>(v * rows + 0.5f)];
+        return AseVec3{p.radius * cosTurns(u), p.radius * sinTurns(u), p.z};
+      },
+      true, false);
+  m.position = {};
+  return m;
+}
+
+AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
+                 float radius, int segments, int sides, bool closed) {
+  // A frame per step: the tangent, and a side vector kept close to the previous one.
+  std::vector<AseVec3> centres, normals, binormals;
+  AseVec3 side{0, 0, 1};
+  for (int i = 0; i <= segments; ++i) {
+    const float t = static_cast<float>(i) / segments;
+    const float dt = 1.0f / segments;
+    const AseVec3 tangent = aseSub(path(t + dt * 0.5f), path(t - dt * 0.5f));
+    const float tl = aseLength(tangent);
+    const AseVec3 tn = tl > 0 ? aseMul(tangent, 1.0f / tl) : AseVec3{1, 0, 0};
+    const float along = side.x * tn.x + side.y * tn.y + side.z * tn.z;
+    AseVec3 n = aseSub(side, aseMul(tn, along));
+    float nl = aseLength(n);
+    if (nl < 1e-4f) {
+      n = {tn.y, -tn.x, 0};
+      nl = aseLength(n);
+    }
+    n = aseMul(n, 1.0f / nl);
+    side = n;
+    const AseVec3 b{tn.y * n.z - tn.z * n.y, tn.z * n.x - tn.x * n.z, tn.x * n.y - tn.y * n.x};
+    centres.push_back(path(t));
+    normals.push_back(n);
+    binormals.push_back(b);
+  }
+  AseMesh m = aseSurface(
+      name, segments, sides,
+      [&](float u, float v) {
+        const std::size_t i = static_cast<std::size_t>(u * segments + 0.5f);
+        const AseVec3 offset = aseAdd(aseMul(normals[i], radius * cosTurns(-v)),
+                                      aseMul(binormals[i], radius * sinTurns(-v)));
+        return aseAdd(centres[i], offset);
+      },
+      closed, true);
+  return m;
+}
+
+void aseMove(AseMesh& mesh, AseVec3 offset) {
+  mesh.position = aseAdd(mesh.position, offset);
+  for (AseVec3& v : mesh.vertices) v = aseAdd(v, offset);
+}
+
+void aseScale(AseMesh& mesh, AseVec3 factors) {
+  for (AseVec3& v : mesh.vertices) {
+    const AseVec3 d = aseSub(v, mesh.position);
+    v = aseAdd(mesh.position, {d.x * factors.x, d.y * factors.y, d.z * factors.z});
+  }
+}
+
+void aseTurnZ(AseMesh& mesh, float turns) {
+  const float c = cosTurns(turns), s = sinTurns(turns);
+  for (AseVec3& v : mesh.vertices) {
+    const AseVec3 d = aseSub(v, mesh.position);
+    v = aseAdd(mesh.position, {d.x * c - d.y * s, d.x * s + d.y * c, d.z});
+  }
+}
+
+void aseDisplace(AseMesh& mesh, const std::function<float(AseVec3 vertex)>& amount) {
+  for (AseVec3& v : mesh.vertices)
+    v = aseAdd(mesh.position, aseMul(aseSub(v, mesh.position), amount(v)));
+}
+
+void aseMerge(AseMesh& a, const AseMesh& b) {
+  const int vertexBase = static_cast<int>(a.vertices.size());
+  const int textureBase = static_cast<int>(a.textureVertices.size());
+  a.vertices.insert(a.vertices.end(), b.vertices.begin(), b.vertices.end());
+  a.textureVertices.insert(a.textureVertices.end(), b.textureVertices.begin(),
+                           b.textureVertices.end());
+  for (const AseTriangle& f : b.faces)
+    a.faces.push_back({f.a + vertexBase, f.b + vertexBase, f.c + vertexBase});
+  for (const AseTriangle& f : b.textureFaces)
+    a.textureFaces.push_back({f.a + textureBase, f.b + textureBase, f.c + textureBase});
+}

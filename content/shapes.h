@@ -1,0 +1,55 @@
+#pragma once
+// Procedural geometry for the show's scene files, as AseMesh records ready for the ASE writer.
+// Every shape is a parametric surface: a grid of (u, v) in 0..1 mapped to points, with texture
+// vertices (u, v) on the same grid, faces wound counter-clockwise seen from outside (the side
+// the surface's normal points to: d/du x d/dv). Coordinates are the file's own (z up).
+// Trigonometry is sinTurns/cosTurns (angles in turns), so every machine writes the same bytes.
+//
+//   AseMesh ring = aseTorus("Ring01", 40, 8, 32, 12);
+//   aseMove(ring, {0, 0, 50});
+//   ring.material = 2;
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/ase_writer.h"
+
+// (u, v) in 0..1 -> point. wrapU/wrapV close the grid (the last column/row is the first), so
+// the surface has no seam in its vertices; its texture vertices keep the seam.
+using SurfacePoint = std::function<AseVec3(float u, float v)>;
+AseMesh aseSurface(const std::string& name, int columns, int rows, const SurfacePoint& point,
+                   bool wrapU = false, bool wrapV = false);
+
+// A flat grid in the xy plane, centred at the origin, facing +z.
+AseMesh asePlane(const std::string& name, float width, float depth, int columns, int rows);
+// A ring around the z axis: `major` radius to the tube's centre, `minor` the tube's radius.
+AseMesh aseTorus(const std::string& name, float major, float minor, int segments, int sides);
+// An open tube along z from 0 to `height`, radius `bottom` at z = 0 and `top` at z = height
+// (a cone when one of them is 0).
+AseMesh aseTube(const std::string& name, float bottom, float top, float height, int segments,
+                int rows);
+// A surface of revolution about z: the profile's points are (radius, z), from bottom to top.
+struct AseProfilePoint {
+  float radius = 0, z = 0;
+};
+AseMesh aseLathe(const std::string& name, const std::vector<AseProfilePoint>& profile,
+                 int segments);
+// A tube of `radius` along a closed or open path (t in 0..1 -> centre point).
+AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
+                 float radius, int segments, int sides, bool closed);
+
+// Whole-mesh edits. Vertices are world positions, so moving a mesh moves its pivot with it.
+void aseMove(AseMesh& mesh, AseVec3 offset);
+void aseScale(AseMesh& mesh, AseVec3 factors);  // about the pivot
+void aseTurnZ(AseMesh& mesh, float turns);      // about the pivot's vertical axis
+// Moves each vertex along its offset from the pivot by amount(vertex) (1 keeps it).
+void aseDisplace(AseMesh& mesh, const std::function<float(AseVec3 vertex)>& amount);
+// Appends b's vertices, faces and texture vertices to a (a keeps its name, pivot, material).
+void aseMerge(AseMesh& a, const AseMesh& b);
+
+// Small vector helpers for content code.
+AseVec3 aseAdd(AseVec3 a, AseVec3 b);
+AseVec3 aseSub(AseVec3 a, AseVec3 b);
+AseVec3 aseMul(AseVec3 a, float k);
+float aseLength(AseVec3 a);

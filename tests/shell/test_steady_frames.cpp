@@ -1,0 +1,135 @@
+// Steady frames allocate nothing in our code. The bundled show, whatever it holds, is brought up
+// in this process as the player brings it up and then played frame by frame on a test clock,
+// with stats on (overlay and frame-time report) and without sound; the counting allocator of
+// this program counts what our code allocates in each frame. A frame that takes a new texture
+// slot (a picture shown for the first time) is no steady frame: it loads.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assets/demo_clock.h"
+#include "assets/pak.h"
+#include "assets/sound.h"
+#include "base/progress.h"
+#include "base/report.h"
+#include "platform/timer.h"
+#include "shell/frame_loop.h"
+#include "shell/frame_report.h"
+#include "shell/startup.h"
+#include "tests/shell/counting_allocator.h"
+#include "tests/support/test_support.h"
+#include "texture/texture.h"
+#include "texture/picture.h"
+#include "timeline/part_dispatcher.h"
+
+namespace {
+
+std::uint32_t testMilliseconds = 0;
+std::uint32_t testClock() { return testMilliseconds; }
+
+class SteadyFrameTest : public ScratchDirTest {
+ protected:
+  void SetUp() override {
+    ScratchDirTest::SetUp();
+    std::filesystem::copy_file(std::filesystem::path(ZUN_BINARY_DIR) / "play" / "zun.pak",
+                               dir / "zun.pak");
+    textureManagerReset();
+    frameLoopReset();
+    frameReportReset();
+    clockReset();
+    soundReset();
+    progressReset();
+    setNoSound(true);
+    setShowStats(true);
+    testMilliseconds = 0;
+    setTimeSource(testClock);
+  }
+  void TearDown() override {
+    setTimeSource(nullptr);
+    frameLoopReset();
+    pakExit();
+    ScratchDirTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(SteadyFrameTest, EveryFrameOfTheBundledShowThatLoadsNothingAllocatesNothingInOurCode) {
+  pakInit("zun.pak");
+  openTestWindow(160, 120);
+  loadShow();
+  ASSERT_TRUE(frameReportStarted());
+  const PartDispatcher& parts = *dispatcher();
+  clockStart();
+  constexpr std::uint32_t kFrameMs = 40;  // 25 frames a second of show time
+  const auto lastMs =
+      static_cast<std::uint32_t>((parts.totalTime - parts.startTime) * 1000) - kFrameMs;
+  int steadyFrames = 0, loadingFrames = 0;
+  for (testMilliseconds = 0; testMilliseconds < lastMs; testMilliseconds += kFrameMs) {
+    const int texturesBefore = textureCount();
+    startCountingAllocations();
+    runFrame();
+    const long allocations = stopCountingAllocations();
+    if (textureCount() != texturesBefore) {
+      ++loadingFrames;
+      continue;
+    }
+    ++steadyFrames;
+    ASSERT_EQ(allocations, 0) << "at show time " << clockTime() << " s:\n"
+                              << countedAllocationStacks();
+  }
+  // Loading is the exception: a show that took a new slot in many frames would hide its faults.
+  EXPECT_GT(steadyFrames, 0);
+  EXPECT_LE(loadingFrames * 20, steadyFrames + loadingFrames);
+  const std::string framesSoFar = std::to_string(steadyFrames + loadingFrames - 1);
+  EXPECT_EQ(frameReportText().rfind("frame-time report: " + framesSoFar + " frames", 0), 0u);
+}
+
+// The picture a JPEG file holds, decoded afresh, bottom row first.
+std::vector<std::uint8_t> freshPicture(const std::vector<std::uint8_t>& file) {
+  Picture picture;
+  PictureRequest request;
+  request.role = PictureRole::frame;
+  EXPECT_EQ(decodeJpeg(file, request, picture).status, PictureStatus::ok);
+  reverseRows(picture);
+  return picture.pixels;
+}
+
+std::vector<std::uint8_t> archived(int n) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(pakReadWholeFile(("data\\film" + std::to_string(n) + ".jpg").c_str(), bytes));
+  return bytes;
+}
+
+// A film's picture changes, read from the archive and then from loose files in a folder spelled
+// otherwise: once the film has its slot, no change allocates, and every picture shown is its
+// file decoded afresh.
+TEST_F(SteadyFrameTest, FilmPicturesAllocateNothingAndShowTheirFilesFromArchiveAndLooseFiles) {
+  pakInit("zun.pak");
+  openTestWindow(64, 64);
+  const int slot = loadTextureFrame("data\\film", "data\\film1.jpg");
+  auto show = [slot](int n, const std::vector<std::uint8_t>& file) {
+    const std::string name = "data\\film" + std::to_string(n) + ".jpg";
+    startCountingAllocations();
+    EXPECT_EQ(loadTextureFrame("data\\film", name.c_str()), slot);
+    const long allocations = stopCountingAllocations();
+    EXPECT_EQ(allocations, 0) << name << ":\n" << countedAllocationStacks();
+    EXPECT_TRUE(textureSlot(slot).pixels == freshPicture(file)) << name;
+  };
+  std::vector<std::vector<std::uint8_t>> files(17);
+  for (int n = 1; n <= 16; ++n) files[n] = archived(n);
+  const std::vector<int> order = {2, 3, 16, 9, 1, 15, 4};
+  for (int n : order) show(n, files[n]);
+
+  // Loose files win over the archive's entries; each holds another picture of the film.
+  for (int n : order) {
+    const std::vector<std::uint8_t>& other = files[n % 16 + 1];
+    writeFile("Data/film" + std::to_string(n) + ".jpg", std::string(other.begin(), other.end()));
+  }
+  for (int n : order) show(n, files[n % 16 + 1]);
+  EXPECT_EQ(textureCount(), 1);
+}
