@@ -258,8 +258,8 @@ void onShowEnds() {
   if (s.encoder.pid > 0) finishVideo(s);
   const char* into =
       s.settings.video.empty() ? s.settings.folder.c_str() : s.settings.video.c_str();
-  std::printf("zun: captured %lld frames (%.3f s at %.3f fps, %dx%d) into %s\n",
-              static_cast<long long>(s.framesWritten),
+  std::printf("zun: captured %lld frame%s (%.3f s at %.3f fps, %dx%d) into %s\n",
+              static_cast<long long>(s.framesWritten), s.framesWritten == 1 ? "" : "s",
               frameSeconds(s.settings.rate, s.framesWritten), frameRateValue(s.settings.rate),
               s.width, s.height, into);
   if (s.audio)
