@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "content/font_raw.h"
+#include "content/intro_box.h"
 #include "content/music.h"
+#include "content/outtro_files.h"
 #include "content/project.h"
 #include "content/scene_alien.h"
 #include "content/scene_fetus.h"
@@ -89,6 +91,8 @@ int main(int argc, char** argv) {
   addLogoTextures(show);
   addPictureTextures(show);
   addSceneFlares(show);
+  addOuttroFiles(show);
+  addIntroBoxFiles(show);
   addSceneFiles(show);
   addFetusScene(show);
   addAlienScene(show);
