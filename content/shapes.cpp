@@ -154,9 +154,12 @@ std::function<AseVec3(float t)> asePath(const std::vector<AseVec3>& points) {
     const float at = t <= 0.0f ? 0.0f : (t >= 1.0f ? static_cast<float>(spans) : t * spans);
     const int i = at >= static_cast<float>(spans) ? spans - 1 : static_cast<int>(at);
     const float u = at - static_cast<float>(i);
+    // Beyond the ends the path goes on straight: the end points mirrored.
     const auto point = [&](int k) {
-      const int j = k < 0 ? 0 : (k > spans ? spans : k);
-      return points[static_cast<std::size_t>(j)];
+      const auto given = [&](int j) { return points[static_cast<std::size_t>(j)]; };
+      if (k < 0) return aseSub(aseMul(given(0), 2), given(1));
+      if (k > spans) return aseSub(aseMul(given(spans), 2), given(spans - 1));
+      return given(k);
     };
     const AseVec3 p0 = point(i - 1), p1 = point(i), p2 = point(i + 1), p3 = point(i + 2);
     const float u2 = u * u, u3 = u2 * u;

@@ -49,8 +49,9 @@ AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>&
                  const std::function<float(float t, float around)>& radius, int segments,
                  int sides, bool closed);
 
-// A smooth path through the points (Catmull-Rom, the ends held straight), t from 0 at the first
-// point to 1 at the last, each span an equal share of t. For sweeps and flights.
+// A smooth path through the points (Catmull-Rom; at the ends it runs straight on, so two points
+// make a straight line), t from 0 at the first point to 1 at the last, each span an equal share
+// of t. For sweeps and flights.
 std::function<AseVec3(float t)> asePath(const std::vector<AseVec3>& points);
 
 // Whole-mesh edits. Vertices are world positions, so moving a mesh moves its pivot with it.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "scenes/scene_helper_textures.h"
+#include "tests/support/lab_scenes.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/scene_files.h"  // the ASE writer
 
@@ -45,6 +46,7 @@ void writeSceneData() {
   }
   writeFile("data/intro_box.ase", smallestIntroBox());
   writePicture("data\\copperbar");
+  writeLabScenes();
 }
 
 }  // namespace
