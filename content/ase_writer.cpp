@@ -321,6 +321,23 @@ void addQuad(AseMesh& m, const int* v, const int* t) {
 
 }  // namespace
 
+AseMesh& aseAddMesh(AseScene& scene, AseMesh mesh, int material) {
+  mesh.material = material;
+  scene.meshes.push_back(std::move(mesh));
+  return scene.meshes.back();
+}
+
+AseLight aseOmni(const std::string& name, AseVec3 position, AseVec3 color, float intensity,
+                 bool on) {
+  AseLight light;
+  light.name = name;
+  light.position = position;
+  light.color = color;
+  light.intensity = intensity;
+  light.on = on;
+  return light;
+}
+
 std::string aseText(const AseScene& scene) {
   AseOut out;
   out.line("*3DSMAX_ASCIIEXPORT\t200");

@@ -113,6 +113,12 @@ struct AseScene {
   std::vector<AseCamera> cameras;
 };
 
+// Building a scene: a mesh appended with its material (the reference holds until the next mesh
+// is added), and an omni light.
+AseMesh& aseAddMesh(AseScene& scene, AseMesh mesh, int material);
+AseLight aseOmni(const std::string& name, AseVec3 position, AseVec3 color = {1, 1, 1},
+                 float intensity = 1.0f, bool on = true);
+
 std::string aseText(const AseScene& scene);
 // Creates missing folders; ends the program with a message when the file cannot be written.
 void writeAseFile(const AseScene& scene, const std::string& path);

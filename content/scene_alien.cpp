@@ -45,12 +45,6 @@ std::vector<AseMaterial> materials() {
   return list;
 }
 
-AseMesh& add(AseScene& scene, AseMesh mesh, int material) {
-  mesh.material = material;
-  scene.meshes.push_back(std::move(mesh));
-  return scene.meshes.back();
-}
-
 float ribs(float t, float count, float depth) { return 1.0f + depth * sinTurns(t * count); }
 
 // A crest along the side of a sweep that `around` 0 names, `sharpness` narrowing it.
@@ -93,7 +87,7 @@ void addCreature(AseScene& scene) {
     const float height = 26.0f - 2.5f * static_cast<float>(i);
     aseMerge(body, spike(root, aseAdd(root, {0, height * 0.8f, height * 0.6f}), 5.0f));
   }
-  add(scene, body, kSkin);
+  aseAddMesh(scene, body, kSkin);
 
   AseMesh head = aseSweep("Head", asePath({{0, -74, 170}, {0, -56, 184}, {0, -30, 196},
                                            {0, 0, 214}, {0, 28, 236}}),
@@ -108,7 +102,7 @@ void addCreature(AseScene& scene) {
       const float y = -72.0f + 7.0f * static_cast<float>(k);
       aseMerge(head, spike({side * 7, y, 168}, {side * 7.5f, y - 1, 159}, 1.5f));
     }
-  add(scene, head, kSkin);
+  aseAddMesh(scene, head, kSkin);
 
   // The jaw hangs from a hinge under the head and snaps open now and then.
   const AseVec3 hinge{0, -34, 170};
@@ -124,20 +118,20 @@ void addCreature(AseScene& scene) {
     const float snap = smoothStep(0.55f, 0.65f, f) * smoothStep(0.95f, 0.8f, f);
     return -0.35f * snap;
   }));
-  add(scene, jaw, kSkin);
+  aseAddMesh(scene, jaw, kSkin);
 
   AseMesh eyes = aseSphere("Eyes", 3.0f, 6, 8, {-15, -54, 184});
   aseMerge(eyes, aseSphere("", 3.0f, 6, 8, {15, -54, 184}));
   aseMerge(eyes, aseSphere("", 2.0f, 6, 8, {-16, -44, 191}));
   aseMerge(eyes, aseSphere("", 2.0f, 6, 8, {16, -44, 191}));
-  add(scene, eyes, kEyes);
+  aseAddMesh(scene, eyes, kEyes);
 
   AseMesh legs = limb("Legs", {{-24, 12, 66}, {-44, -20, 40}, {-38, 14, 14}, {-40, -16, 2},
                                {-42, -34, 0}},
                       15, 5, 8);
   aseMerge(legs, limb("", {{24, 12, 66}, {44, -20, 40}, {38, 14, 14}, {40, -16, 2}, {42, -34, 0}},
                       15, 5, 8));
-  add(scene, legs, kSkin);
+  aseAddMesh(scene, legs, kSkin);
 
   // The arms reach forward and sway, each about its shoulder.
   for (int i = 0; i < 2; ++i) {
@@ -156,7 +150,7 @@ void addCreature(AseScene& scene) {
     arm.tracks.push_back(sampleTurn({1, 0, side * 0.3f}, kFrames, 20, [phase](float f) {
       return 0.12f * sinTurns(f + phase);
     }));
-    add(scene, arm, kSkin);
+    aseAddMesh(scene, arm, kSkin);
   }
 
   AseMesh tail = limb("Tail", {{0, 30, 60}, {0, 80, 40}, {30, 130, 18}, {80, 140, 12},
@@ -166,7 +160,7 @@ void addCreature(AseScene& scene) {
   tail.tracks.push_back(sampleTurn({0, 0, 1}, kFrames, 20, [](float f) {
     return 0.18f * sinTurns(f);
   }));
-  add(scene, tail, kSkin);
+  aseAddMesh(scene, tail, kSkin);
 
   // Feelers on the back that stir.
   for (int i = 0; i < 4; ++i) {
@@ -182,7 +176,7 @@ void addCreature(AseScene& scene) {
     feeler.tracks.push_back(sampleTurn({0, 1, 0}, kFrames, 20, [phase, side](float f) {
       return side * 0.25f * sinTurns(f * 2.0f + phase);
     }));
-    add(scene, feeler, kSkin);
+    aseAddMesh(scene, feeler, kSkin);
   }
 }
 
@@ -195,7 +189,7 @@ void addRock(AseScene& scene) {
     return 1.0f + 0.22f * (fractalNoise3(p.x / 60.0f, p.y / 60.0f, p.z / 60.0f, 4, 901U) - 0.5f);
   });
   aseMapTexture(rock, 0, 0, 6, 2);
-  add(scene, rock, kRock);
+  aseAddMesh(scene, rock, kRock);
 }
 
 void addSpheres(AseScene& scene) {
@@ -209,26 +203,18 @@ void addSpheres(AseScene& scene) {
     AseMesh sphere = aseSphere(i == 0 ? "sphere01" : "sphere02", i == 0 ? 24.0f : 17.0f, 16, 24,
                                orbit(0));
     sphere.tracks.push_back(samplePositions(kFrames, 40, orbit));
-    add(scene, sphere, kChrome);
+    aseAddMesh(scene, sphere, kChrome);
   }
 }
 
-AseLight light(const char* name, AseVec3 at, AseVec3 color) {
-  AseLight l;
-  l.name = name;
-  l.position = at;
-  l.color = color;
-  return l;
-}
-
 void addLights(AseScene& scene) {
-  AseLight key = light("Omni01", {-260, -300, 360}, {0.62f, 0.38f, 0.8f});
+  AseLight key = aseOmni("Omni01", {-260, -300, 360}, {0.62f, 0.38f, 0.8f});
   key.tracks.push_back(samplePositions(kFrames, 10, [](float f) {
     return AseVec3{-260 + 300 * f, -300, 360 - 60 * f};
   }));
   scene.lights.push_back(key);
-  scene.lights.push_back(light("Omni02", {180, 320, 260}, {0.25f, 0.7f, 0.45f}));
-  scene.lights.push_back(light("Omni03", {0, -200, -150}, {0.3f, 0.18f, 0.1f}));
+  scene.lights.push_back(aseOmni("Omni02", {180, 320, 260}, {0.25f, 0.7f, 0.45f}));
+  scene.lights.push_back(aseOmni("Omni03", {0, -200, -150}, {0.3f, 0.18f, 0.1f}));
 }
 
 // The flight: in from far off and high, down round the creature's side, to its face.

@@ -79,12 +79,6 @@ std::vector<AseMaterial> materials() {
   return list;
 }
 
-AseMesh& add(AseScene& scene, AseMesh mesh, int material) {
-  mesh.material = material;
-  scene.meshes.push_back(std::move(mesh));
-  return scene.meshes.back();
-}
-
 // ---- room ------------------------------------------------------------------------------------
 
 // A flat grid from `origin` along the two edges, facing uEdge x vEdge. With tile > 0 the
@@ -134,21 +128,21 @@ constexpr Opening kDoorway{550, 0, 750, 420};    // x 100 to 300, z -250 to 170 
 
 void addRoom(AseScene& scene) {
   const float width = kRightX - kLeftX, depth = kBackY - kFrontY, height = kCeilingZ - kFloorZ;
-  add(scene, panel("Floor", {kLeftX, kFrontY, kFloorZ}, {width, 0, 0}, {0, depth, 0}, 14, 14, 100),
+  aseAddMesh(scene, panel("Floor", {kLeftX, kFrontY, kFloorZ}, {width, 0, 0}, {0, depth, 0}, 14, 14, 100),
       kFloor);
-  add(scene, panel("Ceiling", {kLeftX, kBackY, kCeilingZ}, {width, 0, 0}, {0, -depth, 0}, 10, 10,
+  aseAddMesh(scene, panel("Ceiling", {kLeftX, kBackY, kCeilingZ}, {width, 0, 0}, {0, -depth, 0}, 10, 10,
                    100),
       kCeiling);
-  add(scene, wallAround("WallLeft", {kLeftX, kFrontY, kFloorZ}, {0, 1, 0}, {0, 0, 1}, depth,
+  aseAddMesh(scene, wallAround("WallLeft", {kLeftX, kFrontY, kFloorZ}, {0, 1, 0}, {0, 0, 1}, depth,
                         height, kWindow),
       kTiles);
-  add(scene, wallAround("WallRight", {kRightX, kBackY, kFloorZ}, {0, -1, 0}, {0, 0, 1}, depth,
+  aseAddMesh(scene, wallAround("WallRight", {kRightX, kBackY, kFloorZ}, {0, -1, 0}, {0, 0, 1}, depth,
                         height, {0, 0, 0, 0}),
       kTiles);
-  add(scene, wallAround("WallBack", {kLeftX, kBackY, kFloorZ}, {1, 0, 0}, {0, 0, 1}, width, height,
+  aseAddMesh(scene, wallAround("WallBack", {kLeftX, kBackY, kFloorZ}, {1, 0, 0}, {0, 0, 1}, width, height,
                         kDoorway),
       kTiles);
-  add(scene, wallAround("WallFront", {kRightX, kFrontY, kFloorZ}, {-1, 0, 0}, {0, 0, 1}, width,
+  aseAddMesh(scene, wallAround("WallFront", {kRightX, kFrontY, kFloorZ}, {-1, 0, 0}, {0, 0, 1}, width,
                         height, {0, 0, 0, 0}),
       kTiles);
 }
@@ -165,13 +159,13 @@ void addWindowAndDoor(AseScene& scene) {
   aseMerge(bars, box("", {kLeftX - 2, 20, 140}, {8, 120, 6}));
   aseMerge(bars, box("", {kLeftX - 2, 20, 85}, {14, 132, 8}));
   aseMerge(bars, box("", {kLeftX - 2, 20, 195}, {14, 132, 8}));
-  add(scene, bars, kRust);
-  add(scene, box("WhiteBox", {-800, 20, 140}, {20, 600, 600}), kWhiteGlow);
+  aseAddMesh(scene, bars, kRust);
+  aseAddMesh(scene, box("WhiteBox", {-800, 20, 140}, {20, 600, 600}), kWhiteGlow);
 
   AseMesh frame = box("DoorFrame", {95, kBackY, -40}, {10, 16, 425});
   aseMerge(frame, box("", {305, kBackY, -40}, {10, 16, 425}));
   aseMerge(frame, box("", {200, kBackY, 175}, {220, 16, 10}));
-  add(scene, frame, kRust);
+  aseAddMesh(scene, frame, kRust);
   // The door hangs on its hinge at x = 100: the pivot, about which its track turns it.
   AseMesh door = panel("door", {100, kBackY - 4, kFloorZ}, {200, 0, 0}, {0, 0, 420}, 2, 4);
   aseMerge(door, panel("", {300, kBackY + 4, kFloorZ}, {-200, 0, 0}, {0, 0, 420}, 2, 4));
@@ -182,7 +176,7 @@ void addWindowAndDoor(AseScene& scene) {
   door.tracks.push_back(sampleTurn({0, 0, 1}, kFrames, 20, [](float f) {
     return 1.75f * smoothStep(0.0f, 1.0f, f);
   }));
-  add(scene, door, kDoor);
+  aseAddMesh(scene, door, kDoor);
 
   const float corridorEnd = kBackY + 320;
   AseMesh corridor = panel("Corridor", {100, kBackY, kFloorZ}, {0, 320, 0}, {0, 0, 420}, 4, 4, 100);
@@ -190,7 +184,7 @@ void addWindowAndDoor(AseScene& scene) {
   aseMerge(corridor, panel("", {100, kBackY, kFloorZ}, {200, 0, 0}, {0, 320, 0}, 3, 4, 100));
   aseMerge(corridor, panel("", {100, corridorEnd, kFloorZ}, {200, 0, 0}, {0, 0, 420}, 3, 4, 100));
   aseMerge(corridor, panel("", {100, corridorEnd, 170}, {200, 0, 0}, {0, -320, 0}, 3, 4, 100));
-  add(scene, corridor, kCorridor);
+  aseAddMesh(scene, corridor, kCorridor);
 
   // A dome along -y out of the wall.
   const AseVec3 beacon{200, kBackY - 2, 215};
@@ -198,12 +192,12 @@ void addWindowAndDoor(AseScene& scene) {
     const float side = 16.0f * sinTurns(v * 0.25f), out = 16.0f * cosTurns(v * 0.25f);
     return aseAdd(beacon, {side * cosTurns(-u), -out, side * sinTurns(-u)});
   });
-  add(scene, dome, kAlarmRed);
-  add(scene, box("AlarmBase", {200, kBackY - 1, 215}, {44, 4, 44}), kRust);
+  aseAddMesh(scene, dome, kAlarmRed);
+  aseAddMesh(scene, box("AlarmBase", {200, kBackY - 1, 215}, {44, 4, 44}), kRust);
 
-  add(scene, panel("rectangle01", {-330, kBackY - 6, -10}, {200, 0, 0}, {0, 0, 150}, 2, 2),
+  aseAddMesh(scene, panel("rectangle01", {-330, kBackY - 6, -10}, {200, 0, 0}, {0, 0, 150}, 2, 2),
       kXray);
-  add(scene, box("LightBoxFrame", {-230, kBackY - 2, 65}, {216, 6, 166}), kRust);
+  aseAddMesh(scene, box("LightBoxFrame", {-230, kBackY - 2, 65}, {216, 6, 166}), kRust);
 }
 
 // ---- the table and what stands on it -------------------------------------------------------
@@ -211,12 +205,12 @@ void addWindowAndDoor(AseScene& scene) {
 constexpr float kTableZ = -50;
 
 void addTable(AseScene& scene) {
-  add(scene, panel("TableTop", {-220, -120, kTableZ}, {440, 0, 0}, {0, 240, 0}, 8, 4), kTable);
+  aseAddMesh(scene, panel("TableTop", {-220, -120, kTableZ}, {440, 0, 0}, {0, 240, 0}, 8, 4), kTable);
   AseMesh frame = box("TableFrame", {0, 0, kTableZ - 7}, {444, 244, 12});
   for (float x : {-205.0f, 205.0f})
     for (float y : {-105.0f, 105.0f}) aseMerge(frame, box("", {x, y, -152}, {12, 12, 196}));
   aseMerge(frame, box("", {0, 105, -200}, {400, 8, 8}));
-  add(scene, frame, kRust);
+  aseAddMesh(scene, frame, kRust);
 
   AseMesh tank = aseLathe("Tank", {{0, kFloorZ}, {30, kFloorZ}, {30, 40}, {24, 55}, {8, 62},
                                    {8, 70}, {0, 70}},
@@ -225,7 +219,7 @@ void addTable(AseScene& scene) {
   AseMesh wheel = aseTorus("", 9, 1.6f, 16, 6);
   aseMove(wheel, {310, 150, 73});
   aseMerge(tank, wheel);
-  add(scene, tank, kRust);
+  aseAddMesh(scene, tank, kRust);
 }
 
 // The bottle's wall: a wide jar with a shoulder, a neck and a lip, open at the top.
@@ -260,11 +254,11 @@ AseMesh hose(const std::string& name, float rear) {
 }
 
 void addBottleAndHose(AseScene& scene) {
-  add(scene, aseLathe("Stopper", {{18, 38}, {21, 44}, {21, 52}, {0, 52}}, 16), kRubber);
-  add(scene, hose("Hose", 0), kRubber);
-  add(scene, hose("hose01", 0), kRubber);
-  add(scene, hose("hose02", 1), kRubber);
-  add(scene, bottle(), kGlass);
+  aseAddMesh(scene, aseLathe("Stopper", {{18, 38}, {21, 44}, {21, 52}, {0, 52}}, 16), kRubber);
+  aseAddMesh(scene, hose("Hose", 0), kRubber);
+  aseAddMesh(scene, hose("hose01", 0), kRubber);
+  aseAddMesh(scene, hose("hose02", 1), kRubber);
+  aseAddMesh(scene, bottle(), kGlass);
 }
 
 // A limb or the body: a sweep that closes to a point where it ends.
@@ -336,13 +330,13 @@ void addFetus(AseScene& scene) {
   body.tracks.push_back(samplePositions(kFrames, 20, [pivot](float f) {
     return aseAdd(pivot, {0, 0, 3.0f * sinTurns(f * 3.0f)});
   }));
-  add(scene, body, kSkin);
+  aseAddMesh(scene, body, kSkin);
   for (int i = 0; i < 2; ++i) {
     const float side = i == 0 ? -1.0f : 1.0f;
     const AseVec3 at = aseAdd(kHeadCentre, aseMul(eyeDirection(side), kHeadRadius * 0.9f));
     AseMesh eye = aseSphere(i == 0 ? "eye01" : "eye02", 2.7f, 8, 12, aseAdd(offset, at));
     eye.parent = "fetus";
-    add(scene, eye, kEye);
+    aseAddMesh(scene, eye, kEye);
   }
 }
 
@@ -353,7 +347,7 @@ void addShelf(AseScene& scene) {
   AseMesh shelf = box("Shelf", {wallX - 22, 0, shelfZ - 3}, {44, 300, 6});
   aseMerge(shelf, box("", {wallX - 4, -140, shelfZ - 20}, {8, 8, 40}));
   aseMerge(shelf, box("", {wallX - 4, 140, shelfZ - 20}, {8, 8, 40}));
-  add(scene, shelf, kRust);
+  aseAddMesh(scene, shelf, kRust);
   const float jarsY[3] = {-95, 0, 95};
   AseMesh specimens;
   specimens.name = "Specimens";
@@ -369,7 +363,7 @@ void addShelf(AseScene& scene) {
     aseMerge(specimens, thing);
   }
   specimens.position = {wallX - 24, 0, shelfZ + 16};
-  add(scene, specimens, kSkin);
+  aseAddMesh(scene, specimens, kSkin);
   AseMesh jars;
   jars.name = "Jars";
   for (float y : jarsY) {
@@ -380,7 +374,7 @@ void addShelf(AseScene& scene) {
     aseMerge(jars, jar);
   }
   jars.position = {wallX - 24, 0, shelfZ + 20};
-  add(scene, jars, kJar);
+  aseAddMesh(scene, jars, kJar);
 }
 
 // A rotary telephone: a square body, the handset across its top.
@@ -401,7 +395,7 @@ void addPhone(AseScene& scene) {
   aseMove(dial, {0, -9, kTableZ + 21.5f});
   aseMerge(phone, dial);
   aseMove(phone, {-150, 55, 0});
-  add(scene, phone, kPhone);
+  aseAddMesh(scene, phone, kPhone);
 }
 
 // The hand sprayer: its pivot is the nozzle's tip, where the drops come from.
@@ -419,7 +413,7 @@ void addSprayer(AseScene& scene) {
   aseMove(sprayer, course(0));
   sprayer.position = course(0);
   sprayer.tracks.push_back(samplePositions(kFrames, 20, course));
-  add(scene, sprayer, kPlastic);
+  aseAddMesh(scene, sprayer, kPlastic);
 }
 
 // The ashtray with a cigarette across its rim. The scene lets the smoke rise 5 units along the
@@ -436,8 +430,8 @@ void addAshtray(AseScene& scene) {
   aseMapTexture(cigarette, 0, 0.72f, 1, 0.28f);
   aseMerge(tray, cigarette);
   tray.position = aseAdd(tip, {0, 5, 0});
-  add(scene, tray, kAshtray);
-  add(scene, aseSphere("CigEmber", 1.8f, 6, 8, tip), kEmber);
+  aseAddMesh(scene, tray, kAshtray);
+  aseAddMesh(scene, aseSphere("CigEmber", 1.8f, 6, 8, tip), kEmber);
 }
 
 // ---- lamp, lights and particle shapes --------------------------------------------------------
@@ -459,8 +453,8 @@ void addLamp(AseScene& scene) {
     m->tracks.push_back(
         sampleTurn({1, 0, 0}, kFrames, 40, [](float f) { return swing(f * 2.0f); }));
   }
-  add(scene, shade, kShade);
-  add(scene, bulb, kBulb);
+  aseAddMesh(scene, shade, kShade);
+  aseAddMesh(scene, bulb, kBulb);
 }
 
 // Shards of glass flung out by the burst; they wait under the floor, out of sight. Sphere
@@ -489,25 +483,15 @@ AseMesh shard(const char* name, AseVec3 a, AseVec3 b, AseVec3 c, AseVec3 d) {
 constexpr float kHidden = -400;  // below the floor
 
 void addShards(AseScene& scene) {
-  add(scene, shard("glassParticle01", {0, 0, kHidden}, {9, 1, kHidden + 1}, {3, 8, kHidden},
+  aseAddMesh(scene, shard("glassParticle01", {0, 0, kHidden}, {9, 1, kHidden + 1}, {3, 8, kHidden},
                    {4, 3, kHidden + 1.5f}),
       kShard);
-  add(scene, shard("glassParticle02", {30, 0, kHidden}, {36, 2, kHidden}, {31, 4, kHidden + 11},
+  aseAddMesh(scene, shard("glassParticle02", {30, 0, kHidden}, {36, 2, kHidden}, {31, 4, kHidden + 11},
                    {33, 2, kHidden + 4}),
       kShard);
-  add(scene, shard("glassParticle03", {60, 0, kHidden}, {65, 5, kHidden}, {70, -1, kHidden + 1},
+  aseAddMesh(scene, shard("glassParticle03", {60, 0, kHidden}, {65, 5, kHidden}, {70, -1, kHidden + 1},
                    {64, 1, kHidden + 3}),
       kShard);
-}
-
-AseLight omni(const char* name, AseVec3 at, AseVec3 color, float intensity, bool on) {
-  AseLight l;
-  l.name = name;
-  l.position = at;
-  l.color = color;
-  l.intensity = intensity;
-  l.on = on;
-  return l;
 }
 
 void addLights(AseScene& scene) {
@@ -521,28 +505,29 @@ void addLights(AseScene& scene) {
   beam.falloff = 24;
   scene.lights.push_back(beam);
 
-  AseLight bulb = omni("Omni01", turnedPoint(kBulbCentre, kLampPivot, {1, 0, 0}, swing(0)),
+  AseLight bulb = aseOmni("Omni01", turnedPoint(kBulbCentre, kLampPivot, {1, 0, 0}, swing(0)),
                        {1.0f, 0.7f, 0.38f}, 0.85f, true);
   bulb.tracks.push_back(samplePositions(kFrames, 40, [](float f) {
     return turnedPoint(kBulbCentre, kLampPivot, {1, 0, 0}, swing(f));
   }));
   scene.lights.push_back(bulb);
-  scene.lights.push_back(omni("Omni02", {-380, 20, 140}, {0.3f, 0.42f, 0.3f}, 0.8f, true));
-  scene.lights.push_back(omni("HandLight", {-100, -72, 30}, {0.75f, 0.95f, 1.0f}, 1.0f, true));
+  scene.lights.push_back(aseOmni("Omni02", {-380, 20, 140}, {0.3f, 0.42f, 0.3f}, 0.8f, true));
+  scene.lights.push_back(aseOmni("HandLight", {-100, -72, 30}, {0.75f, 0.95f, 1.0f}, 1.0f, true));
 
-  // The beacon turns: its light circles in front of the dome.
+  // The beacon turns: its light circles out in the room in front of the dome, so that its red
+  // sweeps over the walls rather than grazing the one it hangs on.
   const auto beacon = [](float f) {
-    return AseVec3{200 + 14 * cosTurns(f), kBackY - 22 + 14 * sinTurns(f), 215};
+    return AseVec3{150 + 90 * cosTurns(f), 230 + 90 * sinTurns(f), 190};
   };
-  AseLight alarm = omni("AlarmLight", beacon(0), {1.0f, 0.1f, 0.04f}, 1.0f, true);
+  AseLight alarm = aseOmni("AlarmLight", beacon(0), {1.0f, 0.1f, 0.04f}, 1.0f, true);
   alarm.tracks.push_back(samplePositions(kFrames, 20, beacon));
   scene.lights.push_back(alarm);
 
-  scene.lights.push_back(omni("WaterParticle", {0, 100, kHidden}, {0.7f, 0.88f, 1.0f}, 1, false));
+  scene.lights.push_back(aseOmni("WaterParticle", {0, 100, kHidden}, {0.7f, 0.88f, 1.0f}, 1, false));
   const char* const smoke[4] = {"smokeParticle01", "smokeParticle02", "smokeParticle03",
                                 "smokeParticle04"};
   for (int i = 0; i < 4; ++i)
-    scene.lights.push_back(omni(smoke[i], {20.0f * static_cast<float>(i), 150, kHidden},
+    scene.lights.push_back(aseOmni(smoke[i], {20.0f * static_cast<float>(i), 150, kHidden},
                                 {0.85f, 0.9f, 1.0f}, 1, false));
 }
 
@@ -596,4 +581,5 @@ void addFetusScene(ShowFiles& show) {
   const std::string text = aseText(fetusScene());
   show.add("data\\fetus.ase", Bytes(text.begin(), text.end()));
   addFetusTextures(show);
+  show.preloadTexture("data\\flare_normal", false);  // the water drops' flare
 }

@@ -47,19 +47,13 @@ std::vector<AseMaterial> materials() {
   return list;
 }
 
-AseMesh& add(AseScene& scene, AseMesh mesh, int material) {
-  mesh.material = material;
-  scene.meshes.push_back(std::move(mesh));
-  return scene.meshes.back();
-}
-
 // The lava sea: gently heaving, its texture repeated every 75 units.
 void addLava(AseScene& scene) {
   AseMesh lava = asePlane("Lava", 3000, 3000, 64, 64);
   for (AseVec3& p : lava.vertices)
     p.z = 4.0f * (fractalNoise(p.x / 120.0f + 50, p.y / 120.0f + 50, 1 << 12, 3, 951U) - 0.5f);
   aseMapTexture(lava, 0, 0, 40, 40);
-  add(scene, lava, kLava);
+  aseAddMesh(scene, lava, kLava);
 }
 
 void addFireSphere(AseScene& scene) {
@@ -71,7 +65,7 @@ void addFireSphere(AseScene& scene) {
     const float k = 1.0f + 0.06f * sinTurns(f * 2.0f);
     return AseVec3{k, k, k};
   }));
-  add(scene, fire, kFire);
+  aseAddMesh(scene, fire, kFire);
 }
 
 // Black spires standing out of the lava, knobbly and leaning.
@@ -106,7 +100,7 @@ void addSpires(AseScene& scene) {
     aseMerge(spires, spire);
   }
   spires.position = {0, 150, 0};
-  add(scene, spires, kRock);
+  aseAddMesh(scene, spires, kRock);
 }
 
 // The emitter circles the sphere; the shapes of the spray wait below the lava.
@@ -122,28 +116,18 @@ void addSprayAndShapes(AseScene& scene) {
   scene.meshes.push_back(sprayer);
   AseMesh ember1 = aseSphere("part01", 1.6f, 5, 6, {0, 0, kHidden});
   aseDisplace(ember1, [](AseVec3 p) { return 0.7f + 0.6f * valueNoise3(p.x, p.y, p.z, 971U); });
-  add(scene, ember1, kEmber);
+  aseAddMesh(scene, ember1, kEmber);
   AseMesh ember2 = aseBox("part02", 2.4f, 1.3f, 1.7f, {10, 0, kHidden});
-  add(scene, ember2, kEmber);
-}
-
-AseLight light(const char* name, AseVec3 at, AseVec3 color, float intensity, bool on) {
-  AseLight l;
-  l.name = name;
-  l.position = at;
-  l.color = color;
-  l.intensity = intensity;
-  l.on = on;
-  return l;
+  aseAddMesh(scene, ember2, kEmber);
 }
 
 void addLights(AseScene& scene) {
-  scene.lights.push_back(light("FireLight", kFireCentre, {1.0f, 0.55f, 0.25f}, 1.2f, true));
-  scene.lights.push_back(light("LavaGlow01", {-175, -25, 15}, {0.9f, 0.3f, 0.06f}, 1.0f, true));
-  scene.lights.push_back(light("LavaGlow02", {200, 175, 15}, {0.8f, 0.25f, 0.05f}, 1.0f, true));
-  scene.lights.push_back(light("SkyFill", {0, -150, 375}, {0.25f, 0.1f, 0.2f}, 1.0f, true));
-  scene.lights.push_back(light("part03", {0, 10, kHidden}, {1.0f, 0.55f, 0.15f}, 1, false));
-  scene.lights.push_back(light("part04", {10, 10, kHidden}, {1.0f, 0.9f, 0.55f}, 1, false));
+  scene.lights.push_back(aseOmni("FireLight", kFireCentre, {1.0f, 0.55f, 0.25f}, 1.2f, true));
+  scene.lights.push_back(aseOmni("LavaGlow01", {-175, -25, 15}, {0.9f, 0.3f, 0.06f}, 1.0f, true));
+  scene.lights.push_back(aseOmni("LavaGlow02", {200, 175, 15}, {0.8f, 0.25f, 0.05f}, 1.0f, true));
+  scene.lights.push_back(aseOmni("SkyFill", {0, -150, 375}, {0.25f, 0.1f, 0.2f}, 1.0f, true));
+  scene.lights.push_back(aseOmni("part03", {0, 10, kHidden}, {1.0f, 0.55f, 0.15f}, 1, false));
+  scene.lights.push_back(aseOmni("part04", {10, 10, kHidden}, {1.0f, 0.9f, 0.55f}, 1, false));
 }
 
 void addCameras(AseScene& scene) {
@@ -227,6 +211,7 @@ Colour hellSky(SkyDirection d) {
 void addHellScene(ShowFiles& show) {
   const std::string text = aseText(hellScene());
   show.add("data\\hell.ase", Bytes(text.begin(), text.end()));
+  show.preloadTexture("data\\flare_shine", false);  // the shines of part03 and part04
   addJpegTexture(show, "data\\hell_lava", paintImage(256, 256, lava));
   addJpegTexture(show, "data\\hell_fire", paintImage(256, 256, fire));
   addJpegTexture(show, "data\\hell_rock", paintImage(256, 256, basalt));

@@ -10,28 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "assets/demo_clock.h"
-#include "assets/pak.h"
 #include "base/progress.h"
-#include "base/random.h"
 #include "base/report.h"
-#include "platform/timer.h"
-#include "render/particle_system.h"
-#include "scene/light.h"
-#include "scene/mesh.h"
 #include "scene/viewer.h"
-#include "scenefile/scene_loader.h"
 #include "scenes/scene_alien.h"
 #include "scenes/scene_hell.h"
-#include "tests/scenes/scene_params.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/lab_scenes.h"
-#include "texture/texture.h"
+#include "tests/scenes/lab_scene_test.h"
 
 namespace {
-
-std::uint32_t testMilliseconds = 0;
-std::uint32_t testClock() { return testMilliseconds; }
 
 // A second camera, and tracks for a camera, a light and a mesh, so that play modes show.
 void addTracks(AseScene& file, const char* mesh) {
@@ -46,53 +32,8 @@ void addTracks(AseScene& file, const char* mesh) {
       m.tracks.push_back({AseTrackType::scale, true, {{0, {1, 1, 1}}, {10, {2, 2, 2}}}});
 }
 
-template <class DerivedScene>
-class SceneOfFileTest : public GlTest {
- protected:
-  void SetUp() override {
-    GlTest::SetUp();
-    progressReset();
-    textureManagerReset();
-    sceneFileReset();
-    lightReset();
-    particleSystemReset();
-    demoRandReset();
-    clockReset();
-    testMilliseconds = 0;
-    setTimeSource(testClock);
-    clockStart();
-    pakInit("zun.pak");
-  }
-  void TearDown() override {
-    scene.reset();
-    setTimeSource(nullptr);
-    clockReset();
-    pakExit();
-    GlTest::TearDown();
-  }
-
-  void build(const char* fileName, const AseScene& file) {
-    writeLabScene(fileName, file);
-    scene = std::make_unique<DerivedScene>();
-    scene->prepareStrips(0);
-  }
-
-  // One frame 40 ms of demo time later, drawn through `viewer` at scene time t.
-  void animate(float viewer, float t = 0.0f) {
-    testMilliseconds += 40;
-    clockUpdate();
-    SceneParams params{viewer};
-    scene->findFunction("animate")(scene.get(), t, params.data());
-  }
-
-  Mesh& mesh(const char* name) { return *static_cast<Mesh*>(scene->findObject(name)); }
-  Light& light(const char* name) { return *static_cast<Light*>(scene->findObject(name)); }
-
-  std::unique_ptr<DerivedScene> scene;
-};
-
-using SceneAlienTest = SceneOfFileTest<SceneAlien>;
-using SceneHellTest = SceneOfFileTest<SceneHell>;
+using SceneAlienTest = LabSceneTest<SceneAlien>;
+using SceneHellTest = LabSceneTest<SceneHell>;
 
 }  // namespace
 
@@ -203,16 +144,9 @@ TEST_F(SceneHellTest, ConstructionSetsPlayModesFlaresAndTheSprayOfSparks) {
   const char* const shapes[6] = {"part01", "part02", "part03", "part04", "part03", "part04"};
   ASSERT_EQ(sparks.shapeCount, 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(sparks.shapes[i], scene->findObject(shapes[i])) << i;
-  EXPECT_EQ(sparks.rate, 100.0f);
-  EXPECT_EQ(sparks.maxCount, 200);
-  EXPECT_EQ(sparks.velocitySpread, 20.0f);
-  EXPECT_EQ(sparks.baseVelocity, Vector(-30, -10, -30));
-  EXPECT_EQ(sparks.life, 2.0f);
-  EXPECT_EQ(sparks.gravity, Vector(0, -30, 0));
-  EXPECT_EQ(sparks.peakAlpha, 2.0f);
   EXPECT_EQ(sparks.parent, scene->findObject("Sprayer01"));
-  EXPECT_EQ(sparks.positionSpread, 0.0f);  // the defaults stay
-  EXPECT_EQ(sparks.lifeVariation, 0.5f);
+  expectSettings(sparks, {100, 200, 20, 0, Vector(-30, -10, -30), Vector(0, -30, 0), 2,
+                          Vector(0, 0, 0), 2, 0, -3.141f, 3.141f});
 }
 
 // Each vertex's texture coordinates circle 0.12 round those of the file, each at its own rate.

@@ -10,28 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "assets/demo_clock.h"
-#include "assets/pak.h"
 #include "base/progress.h"
 #include "base/random.h"
 #include "base/report.h"
-#include "platform/timer.h"
-#include "render/particle_system.h"
 #include "render/vol_light.h"
-#include "scene/light.h"
-#include "scene/mesh.h"
 #include "scene/viewer.h"
-#include "scenefile/scene_loader.h"
 #include "scenes/scene_fetus.h"
-#include "tests/scenes/scene_params.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/lab_scenes.h"
-#include "texture/texture.h"
+#include "tests/scenes/lab_scene_test.h"
 
 namespace {
-
-std::uint32_t testMilliseconds = 0;
-std::uint32_t testClock() { return testMilliseconds; }
 
 const char* const kLookedUp[] = {
     "door",        "fetus",           "VolumLight",      "HandLight",       "WaterParticle",
@@ -40,55 +27,11 @@ const char* const kLookedUp[] = {
     "HandSprayer", "cigash",          "smokeParticle01", "smokeParticle02", "smokeParticle03",
     "smokeParticle04", "glassParticle01", "glassParticle02", "glassParticle03"};
 
-class SceneFetusTest : public GlTest {
+class SceneFetusTest : public LabSceneTest<SceneFetus> {
  protected:
-  void SetUp() override {
-    GlTest::SetUp();
-    progressReset();
-    textureManagerReset();
-    sceneFileReset();
-    lightReset();
-    particleSystemReset();
-    demoRandReset();
-    clockReset();
-    testMilliseconds = 0;
-    setTimeSource(testClock);
-    clockStart();
-    pakInit("zun.pak");
-  }
-  void TearDown() override {
-    scene.reset();
-    setTimeSource(nullptr);
-    clockReset();
-    pakExit();
-    GlTest::TearDown();
-  }
-
-  void build(const AseScene& file = smallFetusScene()) {
-    writeLabScene("fetus", file);
-    scene = std::make_unique<SceneFetus>();
-    scene->prepareStrips(0);
-  }
-
-  void call(const char* function, SceneParams params, float t = 0.0f) {
-    SceneFunction f = scene->findFunction(function);
-    ASSERT_NE(f, nullptr) << function;
-    f(scene.get(), t, params.data());
-  }
-
-  // One frame of 40 ms of demo time, drawn through viewer 0.
-  void frame() {
-    testMilliseconds += 40;
-    clockUpdate();
-    call("animate", {0});
-  }
-
-  Mesh& mesh(const char* name) { return *static_cast<Mesh*>(scene->findObject(name)); }
-  Light& light(const char* name) { return *static_cast<Light*>(scene->findObject(name)); }
-  ParticleSystem& system(int i) { return *(*scene->particleSystems)[static_cast<std::size_t>(i)]; }
+  void build(const AseScene& file = smallFetusScene()) { LabSceneTest::build("fetus", file); }
+  void frame() { animate(0); }
   Pixel centre() { return readPixel(32, 32); }
-
-  std::unique_ptr<SceneFetus> scene;
 };
 
 }  // namespace
@@ -196,34 +139,20 @@ TEST_F(SceneFetusTest, ConstructionSetsUpTheSpraySmokeAndBurstAsDesigned) {
   build();
   ASSERT_TRUE(scene->particleSystems);
   ASSERT_EQ(scene->particleSystems->size(), 3u);
+  const Vector zero(0, 0, 0);
   ParticleSystem& spray = system(0);
   EXPECT_EQ(spray.shapeCount, 1);
   EXPECT_EQ(spray.shapes[0], scene->findObject("WaterParticle"));
   EXPECT_EQ(spray.parent, scene->findObject("HandSprayer"));
-  EXPECT_EQ(spray.rate, 0.0f);
-  EXPECT_EQ(spray.maxCount, 0);
-  EXPECT_EQ(spray.velocitySpread, 30.0f);
-  EXPECT_EQ(spray.positionSpread, 10.0f);
-  EXPECT_EQ(spray.baseVelocity, Vector(0, 0, 0));
-  EXPECT_EQ(spray.gravity, Vector(0, 0, 0));
-  EXPECT_EQ(spray.life, 1.0f);
-  EXPECT_EQ(spray.peakAlpha, 2.0f);
+  expectSettings(spray, {0, 0, 30, 10, zero, zero, 1, zero, 2, 0, -3.141f, 3.141f});
 
   ParticleSystem& smoke = system(1);
   ASSERT_EQ(smoke.shapeCount, 4);
   for (int i = 0; i < 4; ++i)
     EXPECT_STREQ(smoke.shapes[i]->name, ("smokeParticle0" + std::to_string(i + 1)).c_str());
   EXPECT_EQ(smoke.parent, scene->findObject("cigash"));
-  EXPECT_EQ(smoke.rate, 17.0f);
-  EXPECT_EQ(smoke.maxCount, 40);
-  EXPECT_EQ(smoke.velocitySpread, 2.0f);
-  EXPECT_EQ(smoke.positionSpread, 0.0f);
-  EXPECT_EQ(smoke.baseVelocity, Vector(0, 5, 0));
-  EXPECT_EQ(smoke.gravity, Vector(0, 4, 0));
-  EXPECT_EQ(smoke.life, 3.0f);
-  EXPECT_EQ(smoke.basePosition, Vector(0, 0, 5));
-  EXPECT_EQ(smoke.peakAlpha, 1.7f);
-  EXPECT_EQ(smoke.fadeInTime, 1.0f);
+  expectSettings(smoke, {17, 40, 2, 0, Vector(0, 5, 0), Vector(0, 4, 0), 3, Vector(0, 0, 5), 1.7f,
+                         1, -3.141f, 3.141f});
 
   ParticleSystem& burst = system(2);
   ASSERT_EQ(burst.shapeCount, 4);
@@ -231,16 +160,7 @@ TEST_F(SceneFetusTest, ConstructionSetsUpTheSpraySmokeAndBurstAsDesigned) {
                                  "WaterParticle"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(burst.shapes[i], scene->findObject(shapes[i]));
   EXPECT_EQ(burst.parent, nullptr);
-  EXPECT_EQ(burst.rate, 300.0f);
-  EXPECT_EQ(burst.maxCount, 0);
-  EXPECT_EQ(burst.velocitySpread, 170.0f);
-  EXPECT_EQ(burst.positionSpread, 50.0f);
-  EXPECT_EQ(burst.gravity, Vector(0, -150, 0));
-  EXPECT_EQ(burst.life, 3.0f);
-  EXPECT_EQ(burst.peakAlpha, 3.0f);
-  EXPECT_EQ(burst.minSpin, -10.0f);
-  EXPECT_EQ(burst.maxSpin, 10.0f);
-  EXPECT_EQ(burst.fadeInTime, 0.0f);
+  expectSettings(burst, {300, 0, 170, 50, zero, Vector(0, -150, 0), 3, zero, 3, 0, -10, 10});
 }
 
 // The spray and the burst emit only once they are given a count; the drops come from the
