@@ -70,7 +70,7 @@ struct SceneFileState {
   int pass = 1;
   Scene* scene = nullptr;
   std::string fileName;
-  std::vector<std::uint8_t> text;  // the whole .ase, decoded
+  WholeFile text;  // the whole .ase, decoded
   TextLines lines;
   std::vector<std::uint8_t> stream;  // the whole command stream (binary mode)
   CommandReader reader;

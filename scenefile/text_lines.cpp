@@ -45,16 +45,21 @@ std::vector<std::uint8_t> fromUtf16(const std::uint8_t* bytes, std::size_t size,
 
 }  // namespace
 
-void decodeSceneText(std::vector<std::uint8_t>& text) {
-  const std::uint8_t* bytes = text.data();
-  const std::size_t size = text.size();
-  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) text = fromUtf16(bytes, size, false);
-  else if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) text = fromUtf16(bytes, size, true);
-  else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) text.erase(text.begin(), text.begin() + 3);
+void decodeSceneText(WholeFile& text) {
+  const std::uint8_t* bytes = text.data;
+  const std::size_t size = text.size;
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    text.take(fromUtf16(bytes, size, false));
+  } else if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+    text.take(fromUtf16(bytes, size, true));
+  } else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    text.data += 3;
+    text.size -= 3;
+  }
 }
 
-void TextLines::start(const std::vector<std::uint8_t>& text) {
-  cursor = TextCursor{text.data(), text.size(), 0};
+void TextLines::start(const std::uint8_t* text, std::size_t size) {
+  cursor = TextCursor{text, size, 0};
   lineNumber = 0;
   line[0] = '\0';
   length = 0;

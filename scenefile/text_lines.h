@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/pak.h"
 #include "base/text_cursor.h"
 
 constexpr int kLineSize = static_cast<int>(kTextLineSize);  // a line holds at most 1023 bytes
 
-// The file's bytes as 8-bit text, in place: UTF-16 (with its byte order mark) is turned into
-// UTF-8, a UTF-8 byte order mark is dropped, anything else is taken as it is.
-void decodeSceneText(std::vector<std::uint8_t>& text);
+// The file's bytes as 8-bit text: UTF-16 (with its byte order mark) is turned into UTF-8, a
+// UTF-8 byte order mark is passed over, anything else is taken as it is.
+void decodeSceneText(WholeFile& text);
 
 // Bytes that a normalised line keeps; every other byte of a raw line is a blank.
 inline bool isLineContent(unsigned char c) { return isVisibleByte(c); }
@@ -30,7 +31,7 @@ struct TextLines {
   char line[kLineSize] = {};
   int length = 0;  // of the normalised current line
 
-  void start(const std::vector<std::uint8_t>& text);
+  void start(const std::uint8_t* text, std::size_t size);
   bool atEnd() const { return cursor.atEnd(); }
   // Makes the next line current: 0, or -1 for an empty line (and at the end). A line longer
   // than 1023 bytes returns -2 and leaves the line empty.
