@@ -131,9 +131,8 @@ void mapFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   }
 }
 
-// The entry lines of each list, from the raw text after their token.
+// The entry lines of each list, from the raw text after their token (only when list.parse).
 void vertexEntry(ListTarget& list, const char* p, const char* end) {
-  if (!list.parse) return;
   std::int32_t index;
   float v[3];
   if (!(p = scanInt(p, end, index)) || !(p = scanFloat(p, end, v[0])) ||
@@ -147,7 +146,6 @@ void vertexEntry(ListTarget& list, const char* p, const char* end) {
 
 // "i: A: a B: b C: c", then edge flags and smoothing groups that the reader does not take.
 void faceEntry(ListTarget& list, const char* p, const char* end) {
-  if (!list.parse) return;
   std::int32_t index, abc[3];
   if (!(p = scanInt(p, end, index)) || !(p = scanLiteral(p, end, ':'))) badValues();
   for (int k = 0; k < 3; ++k)
@@ -160,7 +158,6 @@ void faceEntry(ListTarget& list, const char* p, const char* end) {
 }
 
 void textureVertexEntry(ListTarget& list, const char* p, const char* end) {
-  if (!list.parse) return;
   std::int32_t index;
   float u, v;
   if (!(p = scanInt(p, end, index)) || !(p = scanFloat(p, end, u)) || !scanFloat(p, end, v))
@@ -173,7 +170,6 @@ void textureVertexEntry(ListTarget& list, const char* p, const char* end) {
 }
 
 void textureFaceEntry(ListTarget& list, const char* p, const char* end) {
-  if (!list.parse) return;
   std::int32_t index, abc[3];
   if (!(p = scanInt(p, end, index)) || !(p = scanInt(p, end, abc[0])) ||
       !(p = scanInt(p, end, abc[1])) || !scanInt(p, end, abc[2]))

@@ -66,20 +66,6 @@ void TextLines::start(const std::uint8_t* text, std::size_t size) {
   rawBegin = rawEnd = nullptr;
 }
 
-int TextLines::nextRaw() {
-  line[0] = '\0';
-  length = 0;
-  rawBegin = rawEnd = nullptr;
-  TextSpan span;
-  if (!cursor.nextLine(span)) return -1;
-  ++lineNumber;
-  if (span.rawLength > kTextLineSize - 1) return -2;
-  if (span.begin == span.end) return -1;
-  rawBegin = span.begin;
-  rawEnd = span.end;
-  return 0;
-}
-
 void TextLines::normalise() {
   const auto n = static_cast<std::size_t>(rawEnd - rawBegin);
   std::memcpy(line, rawBegin, n);

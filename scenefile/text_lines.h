@@ -42,5 +42,20 @@ struct TextLines {
   void normalise();
 };
 
+// Inline: every line of a list goes through here.
+inline int TextLines::nextRaw() {
+  line[0] = '\0';
+  length = 0;
+  rawBegin = rawEnd = nullptr;
+  TextSpan span;
+  if (!cursor.nextLine(span)) return -1;
+  ++lineNumber;
+  if (span.rawLength > kTextLineSize - 1) return -2;
+  if (span.begin == span.end) return -1;
+  rawBegin = span.begin;
+  rawEnd = span.end;
+  return 0;
+}
+
 // True when `line` starts with `token` (lower case), ignoring the case of A to Z.
 bool startsWithToken(const char* line, const char* token);
