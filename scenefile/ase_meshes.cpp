@@ -179,24 +179,23 @@ void textureFaceEntry(ListTarget& list, const char* p, const char* end) {
   mapFace(list, index, abc);
 }
 
-// The same entries from the twin: bare values, i the entry's place in the list.
-void binaryVertex(ListTarget& list, CommandReader& r, std::int32_t i) {
-  const float p[3] = {r.rawFloat(), r.rawFloat(), r.rawFloat()};
+// The same entries from the twin: bare values at e, i the entry's place in the list.
+void binaryVertex(ListTarget& list, const std::uint8_t* e, std::int32_t i) {
+  const float p[3] = {streamFloat(e), streamFloat(e + 4), streamFloat(e + 8)};
   storeVertex(list, i, p);
 }
 
-void binaryFace(ListTarget& list, CommandReader& r, std::int32_t i) {
-  const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+void binaryFace(ListTarget& list, const std::uint8_t* e, std::int32_t i) {
+  const std::int32_t abc[3] = {streamInt32(e), streamInt32(e + 4), streamInt32(e + 8)};
   storeFace(list, i, abc);
 }
 
-void binaryTextureVertex(ListTarget& list, CommandReader& r, std::int32_t i) {
-  const float u = r.rawFloat();
-  storeTextureVertex(list, i, u, r.rawFloat());
+void binaryTextureVertex(ListTarget& list, const std::uint8_t* e, std::int32_t i) {
+  storeTextureVertex(list, i, streamFloat(e), streamFloat(e + 4));
 }
 
-void binaryTextureFace(ListTarget& list, CommandReader& r, std::int32_t i) {
-  const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+void binaryTextureFace(ListTarget& list, const std::uint8_t* e, std::int32_t i) {
+  const std::int32_t abc[3] = {streamInt32(e), streamInt32(e + 4), streamInt32(e + 8)};
   mapFace(list, i, abc);
 }
 
@@ -205,7 +204,7 @@ struct MeshList {
   std::uint8_t code;
   const char* entryToken;  // lower case, no blank
   EntryReader textEntry;
-  void (*binaryEntry)(ListTarget& list, CommandReader& r, std::int32_t i);
+  void (*binaryEntry)(ListTarget& list, const std::uint8_t* e, std::int32_t i);
   int entryBytes;
   std::int32_t MeshCounts::*count;  // the entries the list must have
   const char* countToken;
@@ -223,7 +222,7 @@ constexpr MeshList kTextureFaceList = {cmd::meshTFaceList, "*mesh_tface", textur
                                        "*MESH_NUMFACES"};
 
 // Text: the entry lines, which must be as many as the count says. Twin: that many bare entries
-// and the closing 0xFF; pass 1 passes over them.
+// and the closing 0xFF, read in place; pass 1 passes over them.
 void readMeshList(const MeshList& kind) {
   writeLine(kind.code);
   ListTarget& list = beginList();
@@ -236,13 +235,13 @@ void readMeshList(const MeshList& kind) {
     return;
   }
   CommandReader& r = sceneFile().reader;
-  if (passTwo()) {
-    for (std::int32_t i = 0; i < n; ++i) kind.binaryEntry(list, r, i);
-  } else {
-    const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(kind.entryBytes);
-    if (bytes > r.size - r.position) sceneFail("list cut short");
-    r.position += bytes;
-  }
+  const auto entryBytes = static_cast<std::size_t>(kind.entryBytes);
+  const std::size_t bytes = static_cast<std::size_t>(n) * entryBytes;
+  if (bytes > r.size - r.position) sceneFail("list cut short");
+  const std::uint8_t* entries = r.data + r.position;
+  r.position += bytes;
+  if (passTwo())
+    for (std::int32_t i = 0; i < n; ++i) kind.binaryEntry(list, entries + i * entryBytes, i);
   if (r.raw8() != cmd::endOfBlock) sceneFail("list not closed by 0xFF");
 }
 
