@@ -2,7 +2,6 @@
 // A bounded reader of text lines over bytes in memory, beside ByteCursor: the line-oriented
 // formats (ASE scenes) read their file whole and take it line by line here, never past its end.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,22 +11,6 @@ constexpr std::size_t kTextLineSize = 1024;  // a line holds at most 1023 charac
 // Printable ASCII, what a normalised line keeps; control bytes, blanks and bytes 128 to 255
 // count as blanks.
 inline bool isVisibleByte(unsigned char c) { return c > 32 && c < 128; }
-
-// The first visible byte from p on, or end. Eight bytes at a time: lines are indented and their
-// columns padded with runs of blanks and tabs.
-inline const char* skipInvisible(const char* p, const char* end) {
-  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kBit7 = 0x8080808080808080ull;
-  constexpr std::uint64_t kAdd95 = 0x5F5F5F5F5F5F5F5Full;  // 33 + 95 = 128
-  for (std::uint64_t word; end - p >= 8; p += 8) {
-    std::memcpy(&word, p, 8);
-    // Bit 7 of a byte is set when its low seven bits reach 33 and its own bit 7 is clear.
-    const std::uint64_t visible = ((word & kLow7) + kAdd95) & ~word & kBit7;
-    if (visible) return p + std::countr_zero(visible) / 8;
-  }
-  while (p < end && !isVisibleByte(static_cast<unsigned char>(*p))) ++p;
-  return p;
-}
 
 // A whole line in place: from its first to its last visible byte (begin == end when it has
 // none), and the length of all its bytes before the line feed.
@@ -70,7 +53,7 @@ inline bool TextCursor::nextLine(TextSpan& span) {
   const char* end = feed ? static_cast<const char*>(feed) : last;
   span.rawLength = static_cast<std::size_t>(end - begin);
   position += span.rawLength + (feed ? 1 : 0);
-  begin = skipInvisible(begin, end);
+  while (begin < end && !isVisibleByte(static_cast<unsigned char>(*begin))) ++begin;
   while (end > begin && !isVisibleByte(static_cast<unsigned char>(end[-1]))) --end;
   span.begin = begin;
   span.end = end;

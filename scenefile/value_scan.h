@@ -9,7 +9,12 @@
 
 #include "scenefile/text_lines.h"
 
-inline const char* skipBlanks(const char* p, const char* end) { return skipInvisible(p, end); }
+// A plain loop: exporters pad their columns alike, so its branches are well predicted, and it
+// measured faster than taking eight bytes at a time.
+inline const char* skipBlanks(const char* p, const char* end) {
+  while (p < end && !isLineContent(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
 
 // 0 to 9 for a digit, more for anything else.
 inline unsigned digitValue(char c) { return static_cast<unsigned char>(c) - 48u; }

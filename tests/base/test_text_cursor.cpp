@@ -70,21 +70,3 @@ TEST(TextCursor, WholeLinesComeInPlace) {
   EXPECT_FALSE(in.nextLine(none));
 }
 
-// Runs of every kind of invisible byte, of every length and at every alignment, end at the
-// first visible byte (printable ASCII, 127 included) or at the end.
-TEST(TextCursor, SkippingInvisibleBytesStopsAtTheFirstVisibleOne) {
-  const char invisible[] = {' ', '\t', '\r', '\0', '\x1F', '\x80', '\xA0', '\xFF'};
-  const char visible[] = {'!', '0', '~', '\x7F'};
-  char text[40];
-  for (int start = 0; start < 8; ++start) {
-    for (int run = 0; run < 20; ++run) {
-      for (int i = 0; i < run; ++i) text[start + i] = invisible[(start + i * 3) % 8];
-      for (char stop : visible) {
-        text[start + run] = stop;
-        const char* begin = text + start;
-        EXPECT_EQ(skipInvisible(begin, begin + run + 1) - begin, run) << start << " " << run;
-        EXPECT_EQ(skipInvisible(begin, begin + run) - begin, run) << start << " " << run;
-      }
-    }
-  }
-}

@@ -59,8 +59,8 @@ TEST(ValueScanTest, IntegersStopWhereScanfStopsAndRefuseWhatDoesNotFit) {
   }
 }
 
-// Values in a line are followed by more text, which lets the scanner take eight bytes at once:
-// what follows changes neither the value nor where the scan stops.
+// Values in a line are followed by more text: what follows changes neither the value nor where
+// the scan stops.
 TEST(ValueScanTest, WhatFollowsAValueDoesNotChangeIt) {
   const char* const texts[] = {"0",         "7",          "-42",          "12345678",   "123456789",
                                "99999999",  "00000000001", "000000000001", "2147483648", "1.",
