@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/image_writers.h"
 #include "content/show_textures.h"
 #include "content/texture_gen.h"
 
@@ -60,9 +61,14 @@ Colour particle(float, float, float r, int) {
   return Colour{v * 0.8f, v * 0.9f, v};
 }
 
-// A shaded sphere lit from the upper left, white; the light's colour tints it.
+// A shaded sphere lit from the upper left, white; the light's colour tints it. Outside the
+// ball the rim's shade goes on, so that filtering at the edge of the mask blends no black in.
 Colour ball(float dx, float dy, float r, int) {
-  if (r >= 0.96f) return Colour{0.0f, 0.0f, 0.0f};
+  if (r > 0.95f) {
+    dx *= 0.95f / r;
+    dy *= 0.95f / r;
+    r = 0.95f;
+  }
   float z = std::sqrt(1.0f - r * r);
   float light = clamp01((-dx * 0.5f - dy * 0.5f + z * 0.7f));
   float highlight = light * light * light * light * light * light * light * light;
@@ -140,7 +146,10 @@ void addSceneFlares(ShowFiles& show) {
   addJpegTexture(show, "data\\flare_shine", shade(kFlareSize, 0, shine));
   addJpegTexture(show, "data\\flare_highpass", shade(kFlareSize, 0, highpass));
   addJpegTexture(show, "data\\flare_particle", shade(64, 0, particle));
-  addJpegTexture(show, "data\\flare_vectorball", shade(64, 0, ball), ballMask(64));
+  // Lossless, texture and mask: the ball is drawn with an alpha test, so the mask's edge must
+  // be exact (JPEG ringing would leave specks that write depth).
+  show.add("data\\flare_vectorball.bmp", encodeBmp24(shade(128, 0, ball)));
+  show.add("data\\flare_vectorball_mask.bmp", encodeBmp24(greyToImage(ballMask(128))));
   addJpegTexture(show, "data\\spark", Image(128, 128));  // the spark effect paints into it
   addJpegTexture(show, "data\\copperbar", copperBar());
   addJpegTexture(show, "data\\chrome", reflection(false));

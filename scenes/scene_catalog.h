@@ -31,7 +31,7 @@
 #include "timeline/part_dispatcher.h"
 
 // Entries of sceneCatalog(); scene_catalog.cpp checks that the list has exactly this many.
-constexpr int kSceneCount = 1;
+constexpr int kSceneCount = 3;
 static_assert(kSceneCount <= kMaxScenes, "the dispatcher holds every scene of the catalog");
 
 // The splash's steps: one per scene, one for the project and one for "Starting up".
@@ -50,6 +50,9 @@ struct SceneFunctionEntry {
   SceneFunction function;
   int parameterCount;         // leading entries of the values array the function reads
   int viewerParameter = -1;   // the parameter that selects the current viewer; -1: none
+  // Reads a data file when a part gives it a new name (a preload): the frame it first runs in
+  // loads, and may allocate.
+  bool loadsData = false;
 };
 
 // What a scene needs from the show's files, known without loading them, so that a whole-show

@@ -147,10 +147,17 @@ TEST_F(ShowInPlayerTest, TheMusicIsTheArchivesLastEntry) {
 }
 
 // The show as it ships: a folder with nothing but zun.pak plays its first frames and ends well.
+// The player writes nothing but the compact twins of the archive's scene files, beside them.
 TEST_F(ShowInPlayerTest, ThePlayerStartsTheShowFromTheArchiveAlone) {
   pakExit();
   std::string zun = (std::filesystem::path(ZUN_BINARY_DIR) / "zun").string();
   EXPECT_EQ(runCommand(zun + " --batch --no-sound --windowed --mode 640x480:32 --frames 30"), 0);
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    EXPECT_TRUE(e.path().filename() == "zun.pak") << e.path() << " written by the player";
+  const auto archived = readTree(kShowDir);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string path = std::filesystem::relative(e.path(), dir).string();
+    if (path == "zun.pak" || (e.is_directory() && path == "data")) continue;
+    const bool twin = path.ends_with(".kv3") &&
+                      archived.count(path.substr(0, path.size() - 4) + ".ase");
+    EXPECT_TRUE(twin) << path << " written by the player";
+  }
 }

@@ -11,20 +11,40 @@
 
 #include "scenes/scene_helper_textures.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/scene_files.h"  // the ASE writer
 
 namespace {
 
-// What SceneHelper, the first scene, loads while it is constructed.
-void writeSceneHelperTextures() {
-  auto write = [](std::string name) {
-    name.replace(0, 5, "data/");  // "data\"
-    writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
-  };
-  for (const char* logo : kSceneHelperLogoTextures) write(logo);
-  for (const auto& pair : kSceneHelperWordTextures) {
-    write(pair[0]);
-    write(pair[1]);
+void writePicture(std::string name) {
+  name.replace(0, 5, "data/");  // "data\"
+  writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
+}
+
+// The smallest file SceneIntroBox builds from: the objects it looks up, and no more.
+std::string smallestIntroBox() {
+  AseScene scene;
+  for (const char* name : {"top", "lock"}) scene.meshes.push_back(aseBox(name, 1, 1, 1));
+  AseMesh carrier;
+  carrier.name = "dummy01";
+  carrier.helper = true;
+  scene.meshes.push_back(carrier);
+  for (const char* name :
+       {"Omni01", "BlueParticle", "GreenParticle", "WhiteParticle", "omni02", "omni49"}) {
+    AseLight& light = scene.lights.emplace_back();
+    light.name = name;
   }
+  return aseText(scene);
+}
+
+// What the catalog's scenes load while they are constructed.
+void writeSceneData() {
+  for (const char* logo : kSceneHelperLogoTextures) writePicture(logo);
+  for (const auto& pair : kSceneHelperWordTextures) {
+    writePicture(pair[0]);
+    writePicture(pair[1]);
+  }
+  writeFile("data/intro_box.ase", smallestIntroBox());
+  writePicture("data\\copperbar");
 }
 
 }  // namespace
@@ -34,7 +54,7 @@ void PlayerTest::SetUp() {
   const std::string build = std::string(ZUN_BINARY_DIR) + "/zuntool kvp build " +
                             ZUN_SOURCE_DIR + "/tests/fixtures/minimal_show.json test.kvp";
   ASSERT_EQ(std::system(build.c_str()), 0);
-  writeSceneHelperTextures();
+  writeSceneData();
 }
 
 void PlayerTest::buildProject(const std::string& json) {

@@ -1,6 +1,6 @@
 #pragma once
 // The player end to end: a scratch data root with the smallest show it loads (the project from
-// tests/fixtures/minimal_show.json, SceneHelper's textures, the seven lights), and runs of the
+// tests/fixtures/minimal_show.json, what each scene loads, the seven lights), and runs of the
 // real zun on it, in the foreground or in the background for keys sent through the X server.
 
 #include <gtest/gtest.h>

@@ -42,7 +42,13 @@ TEST_F(PlayerStartupTest, WithStatsTheFontLightsAndPreloadListAreLoadedAndDestro
   ASSERT_NE(again, std::string::npos) << log;
   EXPECT_LT(light, sky);
   EXPECT_LT(sky, again);
-  EXPECT_EQ(log.substr(log.size() - 20), "destroying textures\n");
+  // The textures go after the scenes, at the end of the shutdown (the scene loader's scratch
+  // track, which lives for the whole run, may still log its end after them).
+  const std::size_t textures = log.rfind("destroying textures\n");
+  ASSERT_NE(textures, std::string::npos) << log;
+  EXPECT_GT(textures, log.rfind("destroying scene "));
+  const std::string after = log.substr(textures + 20);
+  EXPECT_TRUE(after.empty() || after == "    destroying anim\n") << after;
 }
 
 TEST_F(PlayerStartupTest, MissingStartUpFilesEndThePlayerWithTheirNames) {
