@@ -98,7 +98,7 @@ void storeFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   checkIndex(i, list.counts.faces, "face index");
   for (int k = 0; k < 3; ++k) checkIndex(abc[k], list.counts.vertices, "face vertex");
   if (!list.store) return;
-  Face& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
+  TempFace& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
   Face& face = list.mesh->faces[within(i, list.mesh->faces.size())];
   for (int k = 0; k < 3; ++k)
     temp.vertexIndices[k] = face.vertexIndices[k] = static_cast<std::uint32_t>(abc[k]);
@@ -118,8 +118,8 @@ void mapFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   checkIndex(i, list.counts.faces, "face index");
   for (int k = 0; k < 3; ++k) checkIndex(abc[k], list.counts.finalVertices, "texture face vertex");
   if (!list.store) return;
-  const std::vector<Vertex>& temps = *list.tempVertices;
-  const Face& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
+  const std::vector<TempVertex>& temps = *list.tempVertices;
+  const TempFace& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
   Face& face = list.mesh->faces[within(i, list.mesh->faces.size())];
   for (int k = 0; k < 3; ++k) {
     const std::uint32_t from = temp.vertexIndices[k];
@@ -272,15 +272,15 @@ inline void addCornerNormal(const Vector& a, const Vector& b, const Vector& c, V
 // Every face adds its unit normal once to each corner; face size does not weigh.
 void computeTemporaryNormals() {
   SceneFileState& s = sceneFile();
-  std::vector<Vertex>& v = s.tempVertices;
-  for (Vertex& vertex : v) vertex.normal = Vector(0, 0, 0);
-  for (const Face& f : s.tempFaces) {
-    Vertex &a = v[f.vertexIndices[0]], &b = v[f.vertexIndices[1]], &c = v[f.vertexIndices[2]];
+  std::vector<TempVertex>& v = s.tempVertices;
+  for (TempVertex& vertex : v) vertex.normal = Vector(0, 0, 0);
+  for (const TempFace& f : s.tempFaces) {
+    TempVertex &a = v[f.vertexIndices[0]], &b = v[f.vertexIndices[1]], &c = v[f.vertexIndices[2]];
     addCornerNormal(a.position, b.position, c.position, a.normal);
     addCornerNormal(b.position, c.position, a.position, b.normal);
     addCornerNormal(c.position, a.position, b.position, c.normal);
   }
-  for (Vertex& vertex : v) vertex.normal.normalize();
+  for (TempVertex& vertex : v) vertex.normal.normalize();
 }
 
 void readName(std::uint8_t code, char (&name)[kLoaderNameSize]) {
@@ -458,7 +458,7 @@ void onMeshNumVertex() {
   MeshCounts& c = counts();
   c.vertices = c.finalVertices = c.textureVertices = n;
   c.vertexList = false;
-  if (passTwo()) sceneFile().tempVertices.assign(static_cast<std::size_t>(n), Vertex{});
+  if (passTwo()) sceneFile().tempVertices.assign(static_cast<std::size_t>(n), TempVertex{});
 }
 
 void onMeshNumFaces() {
@@ -466,7 +466,7 @@ void onMeshNumFaces() {
   const std::int32_t m = readCount(cmd::meshNumFaces);
   counts().faces = m;
   counts().faceList = false;
-  if (passTwo()) sceneFile().tempFaces.assign(static_cast<std::size_t>(m), Face{});
+  if (passTwo()) sceneFile().tempFaces.assign(static_cast<std::size_t>(m), TempFace{});
 }
 
 void onMeshNumTVertex() {
