@@ -1,6 +1,7 @@
 #include "scenefile/text_lines.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 

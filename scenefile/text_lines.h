@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "assets/pak.h"
 #include "base/text_cursor.h"

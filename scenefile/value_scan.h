@@ -5,7 +5,6 @@
 // null when the text does not hold one.
 
 #include <cstdint>
-#include <cstring>
 
 #include "scenefile/text_lines.h"
 
@@ -17,7 +16,7 @@ inline const char* skipBlanks(const char* p, const char* end) {
 }
 
 // 0 to 9 for a digit, more for anything else.
-inline unsigned digitValue(char c) { return static_cast<unsigned char>(c) - 48u; }
+inline unsigned digitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 inline bool isDigit(char c) { return digitValue(c) < 10; }
 
 // A value outside the 32-bit range is refused, and so are more than 11 digits.
