@@ -20,6 +20,14 @@ void addScene(ShowFiles& show, const char* name, const AseScene& scene) {
   show.add(std::string(name) + ".ase", Bytes(text.begin(), text.end()));
 }
 
+// A scene as an export of NAME.max would start: the comment (the twin's stamp) names it.
+AseScene layerScene(const char* name) {
+  AseScene scene;
+  scene.fileName = std::string(name) + ".max";
+  scene.comment = std::string("AsciiExport Version  2,00 - zungen ") + name;
+  return scene;
+}
+
 AseCamera camera(AseVec3 position, AseVec3 target, float fovTurns, float farPlane) {
   AseCamera c;
   c.name = "Camera01";
@@ -51,9 +59,7 @@ float fromLine(float v) {
 // its flare. The camera is placed at (0, 0, 30) by the scene and looks at the origin.
 
 AseScene particlesScene() {
-  AseScene scene;
-  scene.fileName = "layer_particles.max";
-  scene.comment = "AsciiExport Version  2,00 - zungen layer particles";
+  AseScene scene = layerScene("layer_particles");
   AseLight& shine = scene.lights.emplace_back();
   shine.name = "Omni01";
   shine.color = {1.0f, 0.86f, 0.66f};
@@ -121,9 +127,7 @@ Image wideRing() {
 }
 
 AseScene wideScene() {
-  AseScene scene;
-  scene.fileName = "layer_wide.max";
-  scene.comment = "AsciiExport Version  2,00 - zungen layer wide";
+  AseScene scene = layerScene("layer_wide");
   AseMaterial& grid = scene.materials.emplace_back();
   grid.name = "TunnelGrid";
   grid.diffuse = {1.0f, 1.0f, 1.0f};
@@ -221,9 +225,7 @@ AseMesh turningCube(int i, int j, int k) {
 }
 
 AseScene rotCubesScene() {
-  AseScene scene;
-  scene.fileName = "layer_rot_cubes.max";
-  scene.comment = "AsciiExport Version  2,00 - zungen layer rotating cubes";
+  AseScene scene = layerScene("layer_rot_cubes");
   scene.lastFrame = kCubeTrackFrames;
   AseMaterial& glass = scene.materials.emplace_back();
   glass.name = "GlowGlass";
@@ -252,9 +254,7 @@ AseScene rotCubesScene() {
 // light is switched off by the scene; it only has to be there.
 
 AseScene wobbelScene() {
-  AseScene scene;
-  scene.fileName = "wobbel.max";
-  scene.comment = "AsciiExport Version  2,00 - zungen wobbel";
+  AseScene scene = layerScene("wobbel");
   AseMaterial& mirror = scene.materials.emplace_back();
   mirror.name = "SpaceMirror";
   mirror.bitmap = "C:\\maps\\envmapspace.jpg";
@@ -288,9 +288,7 @@ AseScene wobbelScene() {
 constexpr int kRaySides = 16;
 
 AseScene raysScene() {
-  AseScene scene;
-  scene.fileName = "layer_rays.max";
-  scene.comment = "AsciiExport Version  2,00 - zungen layer rays";
+  AseScene scene = layerScene("layer_rays");
   AseMaterial& streaks = scene.materials.emplace_back();
   streaks.name = "Rays";
   streaks.twoSided = true;

@@ -3,13 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/progress.h"
 #include "base/text.h"
 #include "render/particle_system.h"
 #include "render/scene_renderer.h"
 #include "scene/light.h"
 #include "scene/viewer.h"
-#include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
 #include "scenes/scene_layers.h"
 
@@ -59,9 +57,7 @@ const SceneTable kSceneLayerParticlesTable = {"SceneLayerParticles",
                                               {kSceneFile, kObjects, 1, 1, 0}};
 
 SceneLayerParticles::SceneLayerParticles() {
-  registerSceneTable(*this, kSceneLayerParticlesTable);
-  progress("Loading %s", name);
-  load3DScene(kSceneFile, this);
+  startLayerScene(*this, kSceneLayerParticlesTable);
   Light& shine = firstLight(*this);
   shine.intensity = 0.0f;
   shine.flareStrength = 1.0f;

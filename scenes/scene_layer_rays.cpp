@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "base/progress.h"
 #include "render/scene_renderer.h"
 #include "scene/mesh.h"
 #include "scene/viewer.h"
-#include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
 #include "scenes/scene_layers.h"
 #include "texture/texture.h"
@@ -59,9 +57,7 @@ const SceneTable kSceneLayerRaysTable = {"SceneLayerRays",
                                          {kSceneFile, {}, 1, 0, 1}};
 
 SceneLayerRays::SceneLayerRays() {
-  registerSceneTable(*this, kSceneLayerRaysTable);
-  progress("Loading %s", name);
-  load3DScene(kSceneFile, this);
+  startLayerScene(*this, kSceneLayerRaysTable);
   firstViewer(*this).targetTrack.reset();  // the target follows code only
   Mesh& cone = firstMesh(*this);
   cone.twoSided = 1;

@@ -3,12 +3,10 @@
 
 #include <cmath>
 
-#include "base/progress.h"
 #include "render/scene_renderer.h"
 #include "scene/light.h"
 #include "scene/mesh.h"
 #include "scene/viewer.h"
-#include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
 #include "scenes/scene_layers.h"
 
@@ -43,9 +41,7 @@ const SceneTable kSceneLayerRotCubesTable = {"SceneLayerRotCubes",
                                              {kSceneFile, {}, 1, 1, 0}};
 
 SceneLayerRotCubes::SceneLayerRotCubes() {
-  registerSceneTable(*this, kSceneLayerRotCubesTable);
-  progress("Loading %s", name);
-  load3DScene(kSceneFile, this);
+  startLayerScene(*this, kSceneLayerRotCubesTable);
   for (const LightPtr& light : *lights) light->dropTracks();  // lights follow code only
   for (const auto& mesh : *meshes) {
     mesh->setPlayMode(kTrackSeconds, 1);

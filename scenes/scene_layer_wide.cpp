@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "base/progress.h"
 #include "render/scene_renderer.h"
 #include "scene/mesh.h"
 #include "scene/viewer.h"
-#include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
 #include "scenes/scene_layers.h"
 
@@ -41,9 +39,7 @@ const SceneTable kSceneLayerWideTable = {"SceneLayerWide",
                                          {kSceneFile, {}, 1, 0, 1}};
 
 SceneLayerWide::SceneLayerWide() {
-  registerSceneTable(*this, kSceneLayerWideTable);
-  progress("Loading %s", name);
-  load3DScene(kSceneFile, this);
+  startLayerScene(*this, kSceneLayerWideTable);
   Viewer& viewer = firstViewer(*this);
   viewer.targetTrack.reset();  // the target follows code only
   viewer.fov = kWideLens;

@@ -3,12 +3,10 @@
 #include <cmath>
 
 #include "assets/demo_clock.h"
-#include "base/progress.h"
 #include "render/scene_renderer.h"
 #include "scene/light.h"
 #include "scene/mesh.h"
 #include "scene/viewer.h"
-#include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
 #include "scenes/scene_layers.h"
 #include "texture/texture.h"
@@ -48,9 +46,7 @@ const SceneTable kSceneLayerWobbelTable = {"SceneLayerWobbel",
                                            {kSceneFile, {}, 1, 1, 1}};
 
 SceneLayerWobbel::SceneLayerWobbel() {
-  registerSceneTable(*this, kSceneLayerWobbelTable);
-  progress("Loading %s", name);
-  load3DScene(kSceneFile, this);
+  startLayerScene(*this, kSceneLayerWobbelTable);
   for (const auto& mesh : *meshes) {
     mesh->renderPass = 1;
     mesh->lit = 0;

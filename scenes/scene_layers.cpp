@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "base/progress.h"
 #include "base/report.h"
 #include "scene/mesh.h"
+#include "scenefile/scene_loader.h"
 
 std::uint8_t selectedRenderPass(float selector) {
   if (selector >= 2.0f) return 2;
@@ -30,6 +32,12 @@ Light& firstLight(const Scene& scene) {
 Mesh& firstMesh(const Scene& scene) {
   if (!scene.meshes || scene.meshes->empty()) demoError("Scene %s: no meshes defined!", scene.name);
   return *scene.meshes->front();
+}
+
+void startLayerScene(Scene& scene, const SceneTable& table) {
+  registerSceneTable(scene, table);
+  progress("Loading %s", scene.name);
+  load3DScene(table.needs.sceneFile, &scene);
 }
 
 void finishLayerScene(Scene& scene) {

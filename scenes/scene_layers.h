@@ -70,6 +70,10 @@ Viewer& firstViewer(const Scene& scene);
 Light& firstLight(const Scene& scene);
 Mesh& firstMesh(const Scene& scene);
 
+// The start of every layer constructor: the name and functions of the table, the splash's
+// "Loading" step, and the scene file that the table's needs name.
+void startLayerScene(Scene& scene, const SceneTable& table);
+
 // The end of every layer constructor: the active lights, then the statistics line
 // "Scene <name without Scene>: %ld meshes %ld lights %ld verts %ld faces\n" in the log.
 void finishLayerScene(Scene& scene);
