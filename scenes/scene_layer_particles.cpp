@@ -25,7 +25,7 @@ const char* const kObjects[] = {kShapeName};
 ParticleSystem& cloud(Scene* scene) { return *scene->particleSystems->front(); }
 
 // p0 fade, p1 rate (particles per second; its whole part is the maximum count), p2 velocity
-// spread, p3 to p5 base velocity, p6 position spread (units per second and units).
+// spread and p3 to p5 base velocity (units per second), p6 position spread (units).
 void animate(Scene* scene, float t, void** p) {
   firstViewer(*scene).fade = numberParam(p, 0);
   ParticleSystem& system = cloud(scene);

@@ -19,8 +19,7 @@ constexpr float kTrackSeconds = 5.0f;  // every mesh plays its tracks once in th
 void animate(Scene* scene, float t, void** p) {
   Viewer& viewer = firstViewer(*scene);
   viewer.fade = numberParam(p, 0);
-  viewer.position =
-      Vector(400 * std::cos(0.66f * t), 100 * std::sin(0.45f * t), 400 * std::sin(0.66f * t));
+  viewer.position = orbitPosition(t);
   viewer.fov = numberParam(p, 1);
   firstLight(*scene).position =
       Vector(200 * std::sin(0.96f * t), 100 * std::sin(0.325f * t), 200 * std::cos(0.96f * t));

@@ -21,8 +21,7 @@ constexpr const char* kEnvironment = "data\\envmapspace";
 void animate(Scene* scene, float t, void** p) {
   auto& s = *static_cast<SceneLayerWobbel*>(scene);
   firstViewer(s).fade = numberParam(p, 0);
-  firstViewer(s).position =
-      Vector(400 * std::cos(0.66f * t), 100 * std::sin(0.45f * t), 400 * std::sin(0.66f * t));
+  firstViewer(s).position = orbitPosition(t);
   selectRenderPass(s, numberParam(p, 1));
   const auto dt = static_cast<float>(clockFrameTime());
   s.phaseX += dt * numberParam(p, 2);

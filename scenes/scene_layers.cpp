@@ -1,5 +1,6 @@
 #include "scenes/scene_layers.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/progress.h"
@@ -17,6 +18,10 @@ void selectRenderPass(Scene& scene, float selector) {
   const std::uint8_t pass = selectedRenderPass(selector);
   if (scene.meshes)
     for (const auto& mesh : *scene.meshes) mesh->renderPass = pass;
+}
+
+Vector orbitPosition(float t) {
+  return Vector(400 * std::cos(0.66f * t), 100 * std::sin(0.45f * t), 400 * std::sin(0.66f * t));
 }
 
 Viewer& firstViewer(const Scene& scene) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "scene/scene.h"
+#include "scene/vector_math.h"
 #include "scenes/scene_catalog.h"
 
 struct Light;
@@ -62,6 +63,10 @@ extern const SceneTable kSceneLayerRaysTable;
 std::uint8_t selectedRenderPass(float selector);
 // Writes that pass into every mesh of the scene.
 void selectRenderPass(Scene& scene, float selector);
+
+// Where the cubes' and the blob's cameras ride at scene time t: a circle of radius 400 about
+// the vertical axis (0.66 radians a second), bobbing 100 up and down (0.45 radians a second).
+Vector orbitPosition(float t);
 
 // The first entry of the scene's lists. A missing viewer ends the program with the viewer
 // messages of the scene base; a missing light or mesh with "Scene %s: no lights defined!" or
