@@ -5,6 +5,7 @@
 
 #include "scenes/scene_helper.h"
 #include "scenes/scene_intro_box.h"
+#include "scenes/scene_layers.h"
 #include "scenes/scene_outtro.h"
 
 namespace {
@@ -13,7 +14,12 @@ const SceneTable* const kSceneTables[] = {
     // One line per scene, in construction order: &kSceneFooTable,
     &kSceneHelperTable,
     &kSceneIntroBoxTable,
+    &kSceneLayerParticlesTable,
+    &kSceneLayerWideTable,
+    &kSceneLayerRotCubesTable,
     &kSceneOuttroTable,
+    &kSceneLayerWobbelTable,
+    &kSceneLayerRaysTable,
     nullptr,
 };
 static_assert(std::size(kSceneTables) == kSceneCount + 1, "kSceneCount counts the list");
