@@ -54,6 +54,11 @@ AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>&
 // of t. For sweeps and flights.
 std::function<AseVec3(float t)> asePath(const std::vector<AseVec3>& points);
 
+// A box whose six sides have their own four vertices and a whole texture each, so that its
+// normals stay flat per side (a box of shared corners is shaded round). 24 vertices, 12 faces.
+AseMesh aseFacetedBox(const std::string& name, float width, float depth, float height,
+                      AseVec3 centre = {});
+
 // Whole-mesh edits. Vertices are world positions, so moving a mesh moves its pivot with it.
 void aseMove(AseMesh& mesh, AseVec3 offset);
 void aseScale(AseMesh& mesh, AseVec3 factors);  // about the pivot
@@ -65,6 +70,10 @@ void aseDisplace(AseMesh& mesh, const std::function<float(AseVec3 vertex)>& amou
 void aseMapTexture(AseMesh& mesh, float u0, float v0, float su, float sv);
 // Appends b's vertices, faces and texture vertices to a (a keeps its name, pivot, material).
 void aseMerge(AseMesh& a, const AseMesh& b);
+
+// A point given as the player sees it (y up, z toward the viewer) in the file's own
+// coordinates (z up): the reader turns (x, y, z) into (x, z, -y), this is the way back.
+AseVec3 aseFromPlayer(float x, float y, float z);
 
 // Small vector helpers for content code.
 AseVec3 aseAdd(AseVec3 a, AseVec3 b);

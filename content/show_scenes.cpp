@@ -57,4 +57,5 @@ AseScene demoScene() {
 void addSceneFiles(ShowFiles& show) {
   const std::string text = aseText(demoScene());
   show.add("data\\demo.ase", Bytes(text.begin(), text.end()));
+  addLayerSceneFiles(show);
 }

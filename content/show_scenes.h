@@ -7,3 +7,8 @@
 // "data\demo.ase": a tiled box on a helper, a chrome ball, an omni and a spot light and a
 // moving camera; the first scene file of the show, proving the path from text to twin.
 void addSceneFiles(ShowFiles& show);
+
+// The five layer scenes' files (content/scene_layers.cpp): "data\layer_particles",
+// "data\layer_wide", "data\layer_rot_cubes", "data\wobbel", "data\layer_rays", and the
+// textures of their materials.
+void addLayerSceneFiles(ShowFiles& show);

@@ -8,6 +8,7 @@
 #include "scenes/scene_hell.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_intro_box.h"
+#include "scenes/scene_layers.h"
 #include "scenes/scene_outtro.h"
 
 namespace {
@@ -19,7 +20,12 @@ const SceneTable* const kSceneTables[] = {
     &kSceneFetusTable,
     &kSceneAlienTable,
     &kSceneHellTable,
+    &kSceneLayerParticlesTable,
+    &kSceneLayerWideTable,
+    &kSceneLayerRotCubesTable,
     &kSceneOuttroTable,
+    &kSceneLayerWobbelTable,
+    &kSceneLayerRaysTable,
     nullptr,
 };
 static_assert(std::size(kSceneTables) == kSceneCount + 1, "kSceneCount counts the list");

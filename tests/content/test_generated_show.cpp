@@ -226,6 +226,11 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
         EXPECT_TRUE(f == "preloadFont" ? has(name) : exists(name)) << part["name"] << ": " << name;
         continue;
       }
+      if (scene == "SceneLayerParticles" && f == "loadFlare") {
+        const std::string flare = ps[0]["string"].get<std::string>();
+        EXPECT_TRUE(has(flare)) << part["name"] << ": " << flare;
+        continue;
+      }
       if (scene != "SceneHelper" || f == "fadeScreen" || f == "setViewport") continue;
       std::string name = ps[0]["string"].get<std::string>();
       if (f == "drawMovie") {

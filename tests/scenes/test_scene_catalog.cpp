@@ -135,6 +135,12 @@ const std::map<std::string, std::vector<SampleValue>> kSamples = {
     {"SceneFetus.morphHose", {.25f}},
     {"SceneAlien.animate", {0.f}},
     {"SceneHell.animate", {1.f}},
+    {"SceneLayerParticles.animate", {1.f, 12.7f, 10.f, 0.f, 5.f, 0.f, 1.f}},
+    {"SceneLayerParticles.loadFlare", {"data\\flare_particle"}},
+    {"SceneLayerWide.animate", {1.f, .3f, .2f, .1f, 1.f}},
+    {"SceneLayerRotCubes.animate", {1.f, 60.f, 1.f}},
+    {"SceneLayerWobbel.animate", {1.f, 1.f, 2.f, 1.f, 3.f, .5f, 1.f, 1.f, 1.f}},
+    {"SceneLayerRays.animate", {1.f, .9f, .7f, .5f, .6f, 2.f}},
     {"SceneOuttro.drawScroller", {.5f, -.5f, 1.f, .1f, .5f, .1f, -.5f}},
     {"SceneOuttro.preloadFont", {"data\\scrollfont"}},
     {"SceneOuttro.preloadText", {"data\\scroller.txt"}},
@@ -264,6 +270,8 @@ TEST_F(SceneCatalogTest, TheGeneratedShowHoldsWhatEachSceneSaysItNeeds) {
       EXPECT_TRUE(named(scene.meshes, object) || named(scene.lights, object)) << object;
     ASSERT_TRUE(scene.viewers);
     EXPECT_GE(scene.viewers->size(), static_cast<std::size_t>(needs.viewers));
+    EXPECT_GE(scene.lights->size(), static_cast<std::size_t>(needs.lights));
+    EXPECT_GE(scene.meshes->size(), static_cast<std::size_t>(needs.meshes));
   }
   EXPECT_GE(files, 1);
   pakExit();

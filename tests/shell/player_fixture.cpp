@@ -37,6 +37,16 @@ std::string smallestIntroBox() {
   return aseText(scene);
 }
 
+// The smallest file a layer scene builds from: a camera, and the first light (named as the
+// particle cloud looks it up) or the first mesh that its code adjusts.
+std::string smallestLayerScene(bool light, bool mesh) {
+  AseScene scene;
+  scene.cameras.emplace_back();
+  if (light) scene.lights.emplace_back().name = "omni01";
+  if (mesh) scene.meshes.push_back(aseBox("Box01", 1, 1, 1));
+  return aseText(scene);
+}
+
 // What the catalog's scenes load while they are constructed.
 void writeSceneData() {
   for (const char* logo : kSceneHelperLogoTextures) writePicture(logo);
@@ -47,6 +57,13 @@ void writeSceneData() {
   writeFile("data/intro_box.ase", smallestIntroBox());
   writePicture("data\\copperbar");
   writeLabScenes();
+  writeFile("data/layer_particles.ase", smallestLayerScene(true, false));
+  writeFile("data/layer_wide.ase", smallestLayerScene(false, true));
+  writeFile("data/layer_rot_cubes.ase", smallestLayerScene(true, false));
+  writeFile("data/wobbel.ase", smallestLayerScene(true, true));
+  writeFile("data/layer_rays.ase", smallestLayerScene(false, true));
+  writePicture("data\\envmapspace");
+  writePicture("data\\ray_cone");
 }
 
 }  // namespace
