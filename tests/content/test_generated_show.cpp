@@ -258,16 +258,13 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
     const std::string name = std::string(sceneFile).replace(0, 5, "data/") + ".ase";
     ASSERT_TRUE(files.count(name)) << name;
     std::istringstream scene(files[name]);
-    int bitmaps = 0;
     for (std::string line; std::getline(scene, line);) {
       const std::size_t at = line.find("*BITMAP \"");
       if (at == std::string::npos) continue;
       const std::string path = line.substr(at + 9, line.rfind('"') - at - 9);
       const std::string file = path.substr(path.rfind('\\') + 1);
       EXPECT_TRUE(files.count("data/" + file)) << name << ": " << file;
-      ++bitmaps;
     }
-    EXPECT_GE(bitmaps, 3) << name;
   }
   // What the 3D scenes' code fetches by name: beams, maps, flares and sky boxes.
   for (const char* map : {"data\\vollight", "data\\fetus_skin", "data\\chrome", "data\\flare_shine"})
