@@ -123,7 +123,7 @@ AseMesh wallAround(const std::string& name, AseVec3 origin, AseVec3 u, AseVec3 v
 
 constexpr float kFloorZ = -250, kCeilingZ = 250;
 constexpr float kLeftX = -450, kRightX = 450, kBackY = 450, kFrontY = -500;
-constexpr Opening kWindow{460, 335, 580, 445};  // y 20 +- 60, z 140 +- 55 on the left wall
+constexpr Opening kWindow{480, 350, 560, 430};  // y 20 +- 40, z 140 +- 40 on the left wall
 constexpr Opening kDoorway{550, 0, 750, 420};    // x 100 to 300, z -250 to 170 on the back wall
 
 void addRoom(AseScene& scene) {
@@ -154,11 +154,11 @@ AseMesh box(const std::string& name, AseVec3 centre, AseVec3 size) {
 // The barred window, the white box glowing behind it, the door with its frame and the green
 // corridor beyond, the beacon above the door and the X-ray light box.
 void addWindowAndDoor(AseScene& scene) {
-  AseMesh bars = box("WindowBars", {kLeftX - 2, -5, 140}, {8, 6, 110});
-  aseMerge(bars, box("", {kLeftX - 2, 45, 140}, {8, 6, 110}));
-  aseMerge(bars, box("", {kLeftX - 2, 20, 140}, {8, 120, 6}));
-  aseMerge(bars, box("", {kLeftX - 2, 20, 85}, {14, 132, 8}));
-  aseMerge(bars, box("", {kLeftX - 2, 20, 195}, {14, 132, 8}));
+  AseMesh bars = box("WindowBars", {kLeftX - 2, 7, 140}, {8, 5, 80});
+  aseMerge(bars, box("", {kLeftX - 2, 33, 140}, {8, 5, 80}));
+  aseMerge(bars, box("", {kLeftX - 2, 20, 140}, {8, 80, 5}));
+  aseMerge(bars, box("", {kLeftX - 2, 20, 100}, {14, 92, 8}));
+  aseMerge(bars, box("", {kLeftX - 2, 20, 180}, {14, 92, 8}));
   aseAddMesh(scene, bars, kRust);
   aseAddMesh(scene, box("WhiteBox", {-800, 20, 140}, {20, 600, 600}), kWhiteGlow);
 
@@ -502,7 +502,7 @@ void addLights(AseScene& scene) {
   beam.position = {-700, 40, 230};
   beam.target = {0, 0, -10};
   beam.color = {1, 1, 0.85f};
-  beam.falloff = 24;
+  beam.falloff = 15;  // a narrow beam: it is drawn in some dozens of additive layers
   scene.lights.push_back(beam);
 
   AseLight bulb = aseOmni("Omni01", turnedPoint(kBulbCentre, kLampPivot, {1, 0, 0}, swing(0)),

@@ -49,7 +49,7 @@ std::vector<AseMaterial> materials() {
 
 // The lava sea: gently heaving, its texture repeated every 75 units.
 void addLava(AseScene& scene) {
-  AseMesh lava = asePlane("Lava", 3000, 3000, 64, 64);
+  AseMesh lava = asePlane("Lava", 3000, 3000, 48, 48);
   for (AseVec3& p : lava.vertices)
     p.z = 4.0f * (fractalNoise(p.x / 120.0f + 50, p.y / 120.0f + 50, 1 << 12, 3, 951U) - 0.5f);
   aseMapTexture(lava, 0, 0, 40, 40);
