@@ -89,9 +89,9 @@ void addSpires(AseScene& scene) {
     }
     AseMesh spire = aseLathe("", profile, 16);
     const std::uint32_t s = seed++;
-    aseDisplace(spire, [s, height](AseVec3 p) {
+    aseDisplace(spire, [s](AseVec3 p) {
       const float n = fractalNoise3(p.x / 9.0f, p.y / 9.0f, p.z / 14.0f, 4, s);
-      return 0.6f + 0.8f * n + 0.0f * height;
+      return 0.6f + 0.8f * n;
     });
     const float lean = 0.12f + 0.1f * latticeValue(static_cast<int>(s), 0, 969U);
     for (AseVec3& p : spire.vertices) p.x += p.z * lean * (at[0] > 0 ? -1.0f : 1.0f);
