@@ -4,12 +4,16 @@
 #include <iterator>
 
 #include "scenes/scene_helper.h"
+#include "scenes/scene_skull.h"
+#include "scenes/scene_water.h"
 
 namespace {
 
 const SceneTable* const kSceneTables[] = {
     // One line per scene, in construction order: &kSceneFooTable,
     &kSceneHelperTable,
+    &kSceneWaterTable,
+    &kSceneSkullTable,
     nullptr,
 };
 static_assert(std::size(kSceneTables) == kSceneCount + 1, "kSceneCount counts the list");

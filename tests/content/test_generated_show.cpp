@@ -10,6 +10,7 @@
 #include <sndfile.h>
 #include <sstream>
 
+#include "scenes/scene_catalog.h"
 #include "scenes/scene_helper_textures.h"
 #include "tests/content/show_tree.h"
 #include "tests/support/test_support.h"
@@ -179,20 +180,24 @@ TEST(GeneratedShow, TicksAreTheBeatsAndPartsStartOnThem) {
   }
 }
 
-TEST(GeneratedShow, TheShowUsesEveryHelperFunctionAndParameterType) {
-  std::set<std::string> functions, types;
+// Every function that a scene of the player registers is called somewhere in the show, and the
+// parameters use every type.
+TEST(GeneratedShow, TheShowCallsEveryFunctionOfEverySceneAndUsesEveryParameterType) {
+  std::set<std::string> called, types;
   std::set<int> tracks;
   Json show = showJson();
   for (const Json& part : show["parts"]) {
     tracks.insert(part["track"].get<int>());
     for (const Json& call : part["calls"]) {
-      functions.insert(call["function"].get<std::string>());
+      called.insert(call["scene"].get<std::string>() + "." + call["function"].get<std::string>());
       for (const Json& p : call["parameters"]) types.insert(p["type"].get<std::string>());
     }
   }
-  EXPECT_EQ(functions,
-            (std::set<std::string>{"drawBitmap", "drawBitmapRepeat", "drawBitmapWave", "fadeScreen",
-                                   "drawMovie", "setViewport", "drawNoise", "drawZunLogo"}));
+  std::set<std::string> registered;
+  for (const SceneTable* const* table = sceneCatalog(); *table; ++table)
+    for (const SceneFunctionEntry& entry : (*table)->functions)
+      registered.insert(std::string((*table)->sceneName) + "." + entry.name);
+  EXPECT_EQ(called, registered);
   EXPECT_EQ(types, (std::set<std::string>{"constant", "linear", "spline", "sine", "string"}));
   EXPECT_GE(tracks.size(), 5u);
 }
@@ -210,7 +215,7 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
     for (const Json& call : part["calls"]) {
       const Json& ps = call["parameters"];
       std::string f = call["function"].get<std::string>();
-      if (f == "fadeScreen" || f == "setViewport") continue;
+      if (call["scene"] != "SceneHelper" || f == "fadeScreen" || f == "setViewport") continue;
       std::string name = ps[0]["string"].get<std::string>();
       if (f == "drawMovie") {
         for (int n = ps[5]["const"].get<int>(); n <= ps[6]["const"].get<int>(); ++n)

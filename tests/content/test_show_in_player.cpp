@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "assets/pak.h"
@@ -147,10 +148,24 @@ TEST_F(ShowInPlayerTest, TheMusicIsTheArchivesLastEntry) {
 }
 
 // The show as it ships: a folder with nothing but zun.pak plays its first frames and ends well.
+// The first start writes the twins of the scene files into data/ and nothing else; the second
+// start reads them and writes nothing.
 TEST_F(ShowInPlayerTest, ThePlayerStartsTheShowFromTheArchiveAlone) {
   pakExit();
-  std::string zun = (std::filesystem::path(ZUN_BINARY_DIR) / "zun").string();
-  EXPECT_EQ(runCommand(zun + " --batch --no-sound --windowed --mode 640x480:32 --frames 30"), 0);
-  for (const auto& e : std::filesystem::directory_iterator(dir))
-    EXPECT_TRUE(e.path().filename() == "zun.pak") << e.path() << " written by the player";
+  const std::string zun = (std::filesystem::path(ZUN_BINARY_DIR) / "zun").string();
+  const std::string play = zun + " --batch --no-sound --windowed --mode 640x480:32 --frames 30";
+  EXPECT_EQ(runCommand(play), 0);
+  std::map<std::string, std::filesystem::file_time_type> twins;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::filesystem::path relative = std::filesystem::relative(e.path(), dir);
+    if (relative == "zun.pak" || relative == "data") continue;
+    EXPECT_EQ(relative.parent_path(), "data") << e.path() << " written by the player";
+    EXPECT_EQ(relative.extension(), ".kv3") << e.path() << " written by the player";
+    twins[relative.string()] = e.last_write_time();
+  }
+  EXPECT_TRUE(twins.count("data/water_alien.kv3"));
+  EXPECT_TRUE(twins.count("data/skull.kv3"));
+  EXPECT_EQ(runCommand(play), 0);
+  for (const auto& [name, written] : twins)
+    EXPECT_EQ(std::filesystem::last_write_time(dir / name), written) << name << " written again";
 }

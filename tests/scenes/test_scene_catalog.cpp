@@ -114,6 +114,17 @@ const std::map<std::string, std::vector<SampleValue>> kSamples = {
     {"SceneHelper.setViewport", {-1.f, -1.f, 2.f, 2.f}},
     {"SceneHelper.drawNoise", {"data\\bars", .1f, .1f, 1.f, 1.f, .5f, .1f, 1.f, 1.33f}},
     {"SceneHelper.drawZunLogo", {"data\\presents01", 0.f, 0.f, .5f, .5f, 1.f, 2.f, 1.1f, .5f}},
+    {"SceneWater.animate", {0.f}},
+    {"SceneWater.setAnimationState", {"WaterAlien", .5f}},
+    {"SceneWater.setRay", {.5f, 20.f, .2f, .05f, .5f}},
+    {"SceneSkull.animate", {0.f}},
+    {"SceneSkull.setLights", {1.f, 1.f, 1.f, .5f, .2f}},
+    {"SceneSkull.setSparkRate", {50.f}},
+    {"SceneSkull.setLaser", {"rock", 50.f}},
+    {"SceneSkull.setLaserOpacity", {.8f, .8f}},
+    {"SceneSkull.setParticleCount", {0.f, 20.f}},
+    {"SceneSkull.killCrow", {1.f}},
+    {"SceneSkull.setAnimationState", {"crow01", .5f}},
 };
 
 }  // namespace
@@ -153,6 +164,7 @@ TEST_F(SceneCatalogTest, EverySceneBuildsFromItsTableAndEachFunctionReadsItsDecl
     ASSERT_NE(table.destroy, nullptr);
     Scene* scene = table.construct();
     ASSERT_NE(scene, nullptr);
+    scene->prepareStrips(0);  // as the start-up does before any part runs
     EXPECT_STREQ(scene->name, table.sceneName);
     EXPECT_EQ(progressStep(), step + 1);
     EXPECT_EQ(std::string(progressText()), std::string("Loading ") + table.sceneName);

@@ -1,18 +1,45 @@
 #include "tests/shell/player_fixture.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "scenes/scene_helper_textures.h"
 #include "tests/support/picture_fixtures.h"
 
 namespace {
+
+// The 3D scenes' files as the build generated them (scene files, their textures and flares),
+// without what the tests write or leave out themselves: the lights, the font, the music and
+// SceneHelper's textures.
+void copyGeneratedSceneData() {
+  const std::filesystem::path show = std::filesystem::path(ZUN_BINARY_DIR) / "show" / "data";
+  std::set<std::string> own;
+  auto ownName = [&own](std::string name) { own.insert(name.substr(5)); };  // after "data\"
+  for (const char* logo : kSceneHelperLogoTextures) ownName(logo);
+  for (const auto& pair : kSceneHelperWordTextures) {
+    ownName(pair[0]);
+    ownName(pair[1]);
+  }
+  std::filesystem::create_directories("data");
+  for (const auto& entry : std::filesystem::directory_iterator(show)) {
+    const std::string stem = entry.path().stem().string();
+    const std::string extension = entry.path().extension().string();
+    const std::string base = stem.ends_with("_mask") ? stem.substr(0, stem.size() - 5) : stem;
+    const bool light = base.size() == 6 && base.starts_with("light");
+    if ((extension != ".ase" && extension != ".jpg") || light || own.count(base)) continue;
+    std::filesystem::copy_file(entry.path(),
+                               std::filesystem::path("data") / entry.path().filename());
+  }
+}
 
 // What SceneHelper, the first scene, loads while it is constructed.
 void writeSceneHelperTextures() {
@@ -34,6 +61,7 @@ void PlayerTest::SetUp() {
   const std::string build = std::string(ZUN_BINARY_DIR) + "/zuntool kvp build " +
                             ZUN_SOURCE_DIR + "/tests/fixtures/minimal_show.json test.kvp";
   ASSERT_EQ(std::system(build.c_str()), 0);
+  copyGeneratedSceneData();
   writeSceneHelperTextures();
 }
 

@@ -40,7 +40,11 @@ TEST_F(PlayerStartupTest, WithStatsTheFontLightsAndPreloadListAreLoadedAndDestro
   ASSERT_NE(again, std::string::npos) << log;
   EXPECT_LT(light, sky);
   EXPECT_LT(sky, again);
-  EXPECT_EQ(log.substr(log.size() - 20), "destroying textures\n");
+  // Destroyed at the end, after every scene (the scene loader's scratch track may follow when
+  // the process ends).
+  const std::size_t textures = log.rfind("destroying textures\n");
+  ASSERT_NE(textures, std::string::npos) << log;
+  EXPECT_GT(textures, log.rfind("destroying scene "));
 }
 
 TEST_F(PlayerStartupTest, MissingStartUpFilesEndThePlayerWithTheirNames) {
