@@ -22,6 +22,10 @@ struct ClockState {
   std::uint32_t lastDelta = 0;  // advance accepted or rejected last time
   std::uint32_t goodDelta = 0;  // last accepted advance
   bool held = false;            // paused: the time stands still
+  // A capture: the time comes from the frame number.
+  bool frameDriven = false;
+  FrameRate rate;
+  std::int64_t frame = 0;  // of the next update
 };
 
 ClockState demoClock;
@@ -78,6 +82,10 @@ void clockStart() {
 void clockUpdate() {
   auto& s = demoClock;
   s.previousTime = s.currentTime;
+  if (s.frameDriven) {
+    s.currentTime = clockTimeAtFrame(s.frame++);
+    return;
+  }
   // The stream position already includes soundStart's seek: no start offset in music mode.
   if (!s.held)
     s.currentTime =
@@ -103,5 +111,19 @@ void clockJumpTo(float seconds) {
 
 bool clockHeld() { return demoClock.held; }
 float clockTime() { return demoClock.currentTime; }
-double clockFrameTime() { return demoClock.currentTime - demoClock.previousTime; }
+double clockFrameTime() {
+  const auto& s = demoClock;
+  return s.frameDriven ? frameDuration(s.rate) : s.currentTime - s.previousTime;
+}
+
+void clockUseFrameRate(const FrameRate& rate) {
+  demoClock.frameDriven = true;
+  demoClock.rate = rate;
+  demoClock.frame = 0;
+}
+
+float clockTimeAtFrame(std::int64_t frame) {
+  return static_cast<float>(demoClock.startOffset + frameSeconds(demoClock.rate, frame));
+}
+
 void clockReset() { demoClock = ClockState{}; }

@@ -108,6 +108,18 @@ int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, 
   return 4;
 }
 
+Grey setCharacter(unsigned char code, Typeface face, int pixelHeight, int width, int height,
+                  int baseline) {
+  FT_Face f = faceFor(face);
+  setSize(f, pixelHeight);
+  Grey out(width, height);
+  if (FT_Load_Char(f, code, FT_LOAD_RENDER)) return out;
+  FT_GlyphSlot g = f->glyph;
+  const int ink = static_cast<int>(g->bitmap.width);
+  blitGlyph(out, g, (width - ink) / 2 - g->bitmap_left, baseline);
+  return out;
+}
+
 Grey setCharacterCell(unsigned char code, int pixelHeight, int baseline) {
   FT_Face f = faceFor(Typeface::Mono);
   setSize(f, pixelHeight);

@@ -19,6 +19,11 @@ Grey setText(const char* text, Typeface face, int pixelHeight, int tracking, int
 int fittingHeight(const char* text, Typeface face, int maxHeight, int tracking, int width,
                   int height, int left = -1);
 
+// One character at the given pixel height, centred across a width x height field, its base
+// line on row `baseline`, so that the characters of a font line up.
+Grey setCharacter(unsigned char code, Typeface face, int pixelHeight, int width, int height,
+                  int baseline);
+
 // Path of the font file used for a typeface.
 const char* typefacePath(Typeface face);
 

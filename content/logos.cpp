@@ -92,6 +92,8 @@ void addBackdrop(ShowFiles& show) {
 
 }  // namespace
 
+Image zunLogo() { return logoVariant(logoCoverage(), 1); }
+
 void addLogoTextures(ShowFiles& show) {
   Grey coverage = logoCoverage();
   for (int v = 0; v < kSceneHelperLogoVariants; ++v)

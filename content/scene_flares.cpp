@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/image_writers.h"
 #include "content/show_textures.h"
 #include "content/texture_gen.h"
 
@@ -60,9 +61,14 @@ Colour particle(float, float, float r, int) {
   return Colour{v * 0.8f, v * 0.9f, v};
 }
 
-// A shaded sphere lit from the upper left, white; the light's colour tints it.
+// A shaded sphere lit from the upper left, white; the light's colour tints it. Outside the
+// ball the rim's shade goes on, so that filtering at the edge of the mask blends no black in.
 Colour ball(float dx, float dy, float r, int) {
-  if (r >= 0.96f) return Colour{0.0f, 0.0f, 0.0f};
+  if (r > 0.95f) {
+    dx *= 0.95f / r;
+    dy *= 0.95f / r;
+    r = 0.95f;
+  }
   float z = std::sqrt(1.0f - r * r);
   float light = clamp01((-dx * 0.5f - dy * 0.5f + z * 0.7f));
   float highlight = light * light * light * light * light * light * light * light;
@@ -93,39 +99,65 @@ Image copperBar() {
   return out;
 }
 
-// Reflection maps: a soft studio for chrome, a star field with a nebula for space.
-Image reflection(bool space) {
+// The chrome map: a soft studio, bright above the horizon, dark below.
+Image chromeMap() {
   constexpr int size = 256;
   Image out(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-      float n = fractalNoise(u * 4.0f, v * 4.0f, 4, 5, space ? 710U : 720U);
-      Colour c;
-      if (space) {
-        c = scale(Colour{0.15f, 0.1f, 0.35f}, n * n * 1.5f);
-        float star = latticeValue(x, y, 711U);
-        if (star > 0.995f) c = add(c, Colour{1.0f, 1.0f, 1.0f});
-      } else {
-        float horizon = smoothStep(0.35f, 0.65f, v);
-        c = mix(Colour{0.95f, 0.97f, 1.0f}, Colour{0.15f, 0.13f, 0.12f}, horizon);
-        c = add(c, scale(Colour{0.2f, 0.2f, 0.25f}, n - 0.5f));
-      }
+      float n = fractalNoise(u * 4.0f, v * 4.0f, 4, 5, 720U);
+      float horizon = smoothStep(0.35f, 0.65f, v);
+      Colour c = mix(Colour{0.95f, 0.97f, 1.0f}, Colour{0.15f, 0.13f, 0.12f}, horizon);
+      c = add(c, scale(Colour{0.2f, 0.2f, 0.25f}, n - 0.5f));
       out.at(x, y) = toRgb(c);
     }
   return out;
 }
 
-// Light streaks along the cone, repeating around it.
-Image rayCone() {
-  constexpr int size = 128;
+// The space map, read as a sphere map (the middle faces the viewer, the rim is seen edge-on):
+// a nebula of teal, violet and rose with stars, brighter toward the rim, and a warm highlight
+// up to the left, so an object mirroring it glows like glass over black.
+Image spaceMap() {
+  constexpr int size = 256;
+  const Ramp nebula{
+      5,
+      {Colour{0.02f, 0.02f, 0.08f}, Colour{0.22f, 0.08f, 0.42f}, Colour{0.08f, 0.45f, 0.6f},
+       Colour{0.85f, 0.45f, 0.7f}, Colour{1.0f, 0.9f, 0.85f}}};
   Image out(size, size);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
-      float streaks = valueNoise((x + 0.5f) / size * 16.0f, 0.0f, 16, 800U);
-      float fade = 1.0f - (y + 0.5f) / size;
-      float v = clamp01(streaks * streaks * fade * 1.4f);
-      out.at(x, y) = toRgb(Colour{v * 0.9f, v * 0.95f, v});
+      float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+      float dx = u * 2.0f - 1.0f, dy = v * 2.0f - 1.0f;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float n = fractalNoise(u * 4.0f, v * 4.0f, 4, 5, 710U);
+      float swirl = fractalNoise(u * 2.0f + n, v * 2.0f - n, 2, 3, 712U);
+      Colour c = nebula.at(clamp01(swirl * 1.4f - 0.25f + smoothStep(0.5f, 1.0f, r) * 0.25f));
+      float hx = dx + 0.35f, hy = dy + 0.4f;
+      c = add(c,
+              scale(Colour{1.0f, 0.85f, 0.6f}, glowFalloff(std::sqrt(hx * hx + hy * hy) / 0.45f)));
+      float star = latticeValue(x, y, 711U);
+      if (star > 0.994f) c = add(c, Colour{1.0f, 1.0f, 1.0f});
+      out.at(x, y) = toRgb(scale(c, 0.8f));
+    }
+  return out;
+}
+
+// Seen through the cone's texture coordinates, which tremble by 0.2 about a circle through
+// the repeating picture: soft bright patches about a quarter of the picture wide, mostly dark
+// between them, so that each side of the cone shows one or two streaks.
+Image rayCone() {
+  constexpr int size = 128;
+  const Ramp glow{4,
+                  {Colour{0.0f, 0.0f, 0.0f}, Colour{0.12f, 0.1f, 0.45f}, Colour{1.0f, 0.7f, 0.3f},
+                   Colour{1.0f, 1.0f, 0.9f}}};
+  Image out(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+      float n = valueNoise(u * 4.0f, v * 4.0f, 4, 800U) * 0.75f +
+                valueNoise(u * 8.0f, v * 8.0f, 8, 801U) * 0.25f;
+      out.at(x, y) = toRgb(glow.at(smoothStep(0.45f, 0.85f, n)));
     }
   return out;
 }
@@ -140,10 +172,13 @@ void addSceneFlares(ShowFiles& show) {
   addJpegTexture(show, "data\\flare_shine", shade(kFlareSize, 0, shine));
   addJpegTexture(show, "data\\flare_highpass", shade(kFlareSize, 0, highpass));
   addJpegTexture(show, "data\\flare_particle", shade(64, 0, particle));
-  addJpegTexture(show, "data\\flare_vectorball", shade(64, 0, ball), ballMask(64));
+  // Lossless, texture and mask: the ball is drawn with an alpha test, so the mask's edge must
+  // be exact (JPEG ringing would leave specks that write depth).
+  show.add("data\\flare_vectorball.bmp", encodeBmp24(shade(128, 0, ball)));
+  show.add("data\\flare_vectorball_mask.bmp", encodeBmp24(greyToImage(ballMask(128))));
   addJpegTexture(show, "data\\spark", Image(128, 128));  // the spark effect paints into it
   addJpegTexture(show, "data\\copperbar", copperBar());
-  addJpegTexture(show, "data\\chrome", reflection(false));
-  addJpegTexture(show, "data\\envmapspace", reflection(true));
+  addJpegTexture(show, "data\\chrome", chromeMap());
+  addJpegTexture(show, "data\\envmapspace", spaceMap());
   addJpegTexture(show, "data\\ray_cone", rayCone());
 }

@@ -167,6 +167,39 @@ AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(flo
   return m;
 }
 
+AseMesh aseFacetedBox(const std::string& name, float width, float depth, float height,
+                      AseVec3 centre) {
+  AseMesh m;
+  m.name = name;
+  m.position = centre;
+  const AseVec3 half{width / 2, depth / 2, height / 2};
+  // Each side: its outward axis and two axes along it whose cross product is the outward one,
+  // so the corners run counter-clockwise seen from outside.
+  struct Side {
+    AseVec3 out, u, v;
+  };
+  const Side sides[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+                         {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
+  const auto scaled = [&](AseVec3 a) { return AseVec3{a.x * half.x, a.y * half.y, a.z * half.z}; };
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const Side& side : sides) {
+    const int base = static_cast<int>(m.vertices.size());
+    for (const auto& c : corners) {
+      const AseVec3 offset = aseAdd(scaled(side.out), aseAdd(scaled(aseMul(side.u, c[0])),
+                                                             scaled(aseMul(side.v, c[1]))));
+      m.vertices.push_back(aseAdd(centre, offset));
+      m.textureVertices.push_back({(c[0] + 1) / 2, (c[1] + 1) / 2, 0});
+    }
+    m.faces.push_back({base, base + 1, base + 2});
+    m.faces.push_back({base, base + 2, base + 3});
+  }
+  m.textureFaces = m.faces;
+  return m;
+}
+
+AseVec3 aseFromPlayer(float x, float y, float z) { return {x, -z, y}; }
+
 void aseMove(AseMesh& mesh, AseVec3 offset) {
   mesh.position = aseAdd(mesh.position, offset);
   for (AseVec3& v : mesh.vertices) v = aseAdd(v, offset);

@@ -50,6 +50,11 @@ AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(flo
                         const std::function<float(float t)>& radius, int segments, int sides,
                         bool closed);
 
+// A box whose six sides have their own four vertices and a whole texture each, so that its
+// normals stay flat per side (a box of shared corners is shaded round). 24 vertices, 12 faces.
+AseMesh aseFacetedBox(const std::string& name, float width, float depth, float height,
+                      AseVec3 centre = {});
+
 // Whole-mesh edits. Vertices are world positions, so moving a mesh moves its pivot with it.
 void aseMove(AseMesh& mesh, AseVec3 offset);
 void aseScale(AseMesh& mesh, AseVec3 factors);  // about the pivot
@@ -72,6 +77,10 @@ void asePlanarMap(AseMesh& mesh, float units);
 // Linear through values spaced evenly over t = 0..1 (held beyond): a radius or a height along a
 // shape's length.
 float aseProfile(std::initializer_list<float> values, float t);
+
+// A point given as the player sees it (y up, z toward the viewer) in the file's own
+// coordinates (z up): the reader turns (x, y, z) into (x, z, -y), this is the way back.
+AseVec3 aseFromPlayer(float x, float y, float z);
 
 // Small vector helpers for content code.
 AseVec3 aseAdd(AseVec3 a, AseVec3 b);

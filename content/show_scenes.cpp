@@ -63,4 +63,5 @@ void addSceneFiles(ShowFiles& show) {
   addWaterTextures(show);
   addSkullScene(show);
   addSkullTextures(show);
+  addLayerSceneFiles(show);
 }

@@ -8,3 +8,8 @@
 // moving camera; the first scene file of the show, proving the path from text to twin. Then
 // every 3D scene's file and textures.
 void addSceneFiles(ShowFiles& show);
+
+// The five layer scenes' files (content/scene_layers.cpp): "data\layer_particles",
+// "data\layer_wide", "data\layer_rot_cubes", "data\wobbel", "data\layer_rays", and the
+// textures of their materials.
+void addLayerSceneFiles(ShowFiles& show);

@@ -12,6 +12,9 @@ void addGlowTextures(ShowFiles& show);
 // backdrop "data\zun_substract" with its mask.
 void addLogoTextures(ShowFiles& show);
 
+// The clean title logo, 256 x 128, light letters with their glow on black.
+Image zunLogo();
+
 // Backdrops, tiles, the noise overlay, the film for drawMovie and the 8-bit sprites.
 void addPictureTextures(ShowFiles& show);
 

@@ -11,7 +11,9 @@
 #include <thread>
 
 #include "content/font_raw.h"
+#include "content/intro_box.h"
 #include "content/music.h"
+#include "content/outtro_files.h"
 #include "content/project.h"
 #include "content/show_files.h"
 #include "content/show_scenes.h"
@@ -86,6 +88,8 @@ int main(int argc, char** argv) {
   addLogoTextures(show);
   addPictureTextures(show);
   addSceneFlares(show);
+  addOuttroFiles(show);
+  addIntroBoxFiles(show);
   addSceneFiles(show);
   show.add("data\\font.raw", makeRawFont());
   show.add("used_textures.log", preloadList(show));

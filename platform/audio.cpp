@@ -143,17 +143,10 @@ std::uint32_t audioStreamGetLength(AudioStream stream) {
 }
 
 bool audioChannelGetAttributes(AudioStream stream, std::uint32_t* frequency) {
-  const AudioDecoder* d = streamOf(stream);
-  if (!d) return false;
-  if (frequency) *frequency = static_cast<std::uint32_t>(d->info.samplerate);
-  return true;
+  return audioFileRate(streamOf(stream), frequency);
 }
 
-std::uint32_t audioChannelGetFlags(AudioStream stream) {
-  const AudioDecoder* d = streamOf(stream);
-  if (!d) return kAudioFlagsFailed;
-  return d->info.channels == 1 ? kAudioFlagMono : 0;
-}
+std::uint32_t audioChannelGetFlags(AudioStream stream) { return audioFileFlags(streamOf(stream)); }
 
 bool audioChannelSetPosition(AudioStream stream, std::uint32_t position) {
   auto& s = audio;

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/audio.h"
+
 namespace {
 
 constexpr std::size_t kRingBytes = std::size_t{1} << 17;  // about 0.74 s at 44100 Hz
@@ -59,6 +61,46 @@ bool openFileWindow(FileWindow& w, const char* fileName, std::uint32_t offset) {
 
 }  // namespace
 
+// ---- the file ----
+
+AudioFile::~AudioFile() {
+  if (file) sf_close(file);
+  if (window.fd >= 0) close(window.fd);
+}
+
+bool openAudioFile(AudioFile& audio, const char* fileName, std::uint32_t offset) {
+  if (!openFileWindow(audio.window, fileName, offset)) return false;
+  audio.file = sf_open_virtual(&windowIo, SFM_READ, &audio.info, &audio.window);
+  if (!audio.file) return false;
+  const SF_INFO& info = audio.info;
+  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.frames < 0)
+    return false;
+  audio.frameBytes = static_cast<std::uint32_t>(info.channels) * 2;
+  const std::uint64_t length = static_cast<std::uint64_t>(info.frames) * audio.frameBytes;
+  if (length > 0xFFFFFFFFu) return false;  // positions are 32-bit
+  audio.length = static_cast<std::uint32_t>(length);
+  sf_command(audio.file, SFC_SET_CLIPPING, nullptr, SF_TRUE);  // float sources never wrap
+  return true;
+}
+
+// libsndfile 1.2 lands a forward seek in Ogg Vorbis from a read position on the wrong samples;
+// from the start of the file it is exact. So every seek leaves from the start.
+bool seekAudioFile(AudioFile& audio, sf_count_t frame) {
+  if (sf_seek(audio.file, 0, SEEK_SET) != 0) return false;
+  return frame == 0 || sf_seek(audio.file, frame, SEEK_SET) == frame;
+}
+
+bool audioFileRate(const AudioFile* audio, std::uint32_t* frequency) {
+  if (!audio) return false;
+  if (frequency) *frequency = static_cast<std::uint32_t>(audio->info.samplerate);
+  return true;
+}
+
+std::uint32_t audioFileFlags(const AudioFile* audio) {
+  if (!audio) return kAudioFlagsFailed;
+  return audio->info.channels == 1 ? kAudioFlagMono : 0;
+}
+
 // ---- ring ----
 
 std::size_t ByteRing::space() const {
@@ -107,8 +149,6 @@ AudioDecoder::~AudioDecoder() {
     thread.join();
   }
   if (converter) SDL_FreeAudioStream(converter);
-  if (file) sf_close(file);
-  if (window.fd >= 0) close(window.fd);
 }
 
 std::uint32_t AudioDecoder::position() const {
@@ -136,7 +176,7 @@ void AudioDecoder::resetTo(std::uint32_t byte) {
   basePosition = static_cast<std::uint32_t>(frame * frameBytes);
   if (converter) SDL_AudioStreamClear(converter);
   // Seeking to the very end may be refused by some decoders; nothing is left to play then.
-  finished = frame >= info.frames || sf_seek(file, frame, SEEK_SET) < 0;
+  finished = frame >= info.frames || !seekAudioFile(*this, frame);
   decodedFrames = frame;
   drained.store(false, std::memory_order_relaxed);
 }
@@ -206,17 +246,8 @@ void AudioDecoder::run() {
 std::unique_ptr<AudioDecoder> openAudioDecoder(const char* fileName, std::uint32_t offset,
                                                int deviceRate) {
   auto d = std::make_unique<AudioDecoder>();
-  if (!openFileWindow(d->window, fileName, offset)) return nullptr;
-  d->file = sf_open_virtual(&windowIo, SFM_READ, &d->info, &d->window);
-  if (!d->file) return nullptr;
+  if (!openAudioFile(*d, fileName, offset)) return nullptr;
   const SF_INFO& info = d->info;
-  if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.frames < 0)
-    return nullptr;
-  d->frameBytes = static_cast<std::uint32_t>(info.channels) * 2;
-  const std::uint64_t length = static_cast<std::uint64_t>(info.frames) * d->frameBytes;
-  if (length > 0xFFFFFFFFu) return nullptr;  // positions are 32-bit
-  d->length = static_cast<std::uint32_t>(length);
-  sf_command(d->file, SFC_SET_CLIPPING, nullptr, SF_TRUE);  // float sources never wrap
   d->deviceRate = deviceRate;
   if (info.channels != kDeviceChannels || info.samplerate != deviceRate) {
     d->converter = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info.channels),

@@ -1,7 +1,8 @@
 #pragma once
 // One decoded music stream of the audio library: libsndfile reads a window of a file (offset to
 // end), a thread decodes ahead into a ring of device-format bytes (stereo, 16-bit, device rate),
-// and the device callback takes from the ring without locks or allocation.
+// and the device callback takes from the ring without locks or allocation. The file itself
+// (AudioFile) is also read on its own, by a capture.
 
 #include <sndfile.h>
 
@@ -39,13 +40,33 @@ struct ByteRing {
   void clear();  // only while neither side runs
 };
 
-struct AudioDecoder {
+// The music file as libsndfile decodes it: 16-bit samples, one or two channels, its own rate.
+struct AudioFile {
   FileWindow window;
   SNDFILE* file = nullptr;
   SF_INFO info{};
+  std::uint32_t frameBytes = 0;  // of the decoded data: channels x 2
+  std::uint32_t length = 0;      // bytes of decoded data
+
+  AudioFile() = default;
+  AudioFile(const AudioFile&) = delete;
+  AudioFile& operator=(const AudioFile&) = delete;
+  ~AudioFile();
+};
+
+// Opens the window from `offset` to the end of the file and its decoder; false when the file
+// cannot be opened or decoded, has more than two channels or more than 4 GiB of decoded data.
+bool openAudioFile(AudioFile& audio, const char* fileName, std::uint32_t offset);
+// The next read starts at sample frame `frame` (0 to info.frames); false when the decoder
+// cannot go there.
+bool seekAudioFile(AudioFile& audio, sf_count_t frame);
+// What the library's calls answer about a stream's file (null: no such stream): its sample rate
+// in Hz (false without a file) and its flags (kAudioFlagMono, or kAudioFlagsFailed).
+bool audioFileRate(const AudioFile* audio, std::uint32_t* frequency);
+std::uint32_t audioFileFlags(const AudioFile* audio);
+
+struct AudioDecoder : AudioFile {
   int deviceRate = 0;
-  std::uint32_t frameBytes = 0;      // of the decoded data: channels x 2
-  std::uint32_t length = 0;          // bytes of decoded data
   _SDL_AudioStream* converter = nullptr;  // null when the file already has the device format
 
   // Owned by the decode thread under `mutex`, and by seeks that hold it.

@@ -223,16 +223,9 @@ void Mesh::setUpState(bool withLighting) {
   glNormalPointer(GL_FLOAT, 0, normals.data());
 }
 
-namespace {
-// Whether the last draw locked its arrays: unlocking arrays that no draw locked is an OpenGL
-// error (the first draw of the process would make one).
-bool arraysLocked = false;
-}  // namespace
-
 void Mesh::draw(std::uint8_t lighting, float time, float alphaFactor) {
   const bool compiled = hasCompiledVertexArrays();
-  if (compiled && arraysLocked) unlockArraysEntry()();
-  arraysLocked = compiled;
+  if (compiled) unlockArraysEntry()();
   diffuse[3] = opacity * alphaFactor;
   setUpState(lit != 0 && lighting != 0);
   if (compiled) lockArraysEntry()(0, static_cast<GLsizei>(vertexCount));

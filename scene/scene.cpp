@@ -68,10 +68,14 @@ int Scene::parameterCount(const char* functionName) const {
 }
 
 Object3D* Scene::findObject(const char* objectName) const {
+  if (Object3D* found = lookUpObject(objectName)) return found;
+  demoError("%s not found in %s", objectName, name);
+}
+
+Object3D* Scene::lookUpObject(const char* objectName) const {
   if (Object3D* found = findIn(meshes, objectName)) return found;
   if (Object3D* found = findIn(lights, objectName)) return found;
-  if (Object3D* found = findIn(fogs, objectName)) return found;
-  demoError("%s not found in %s", objectName, name);
+  return findIn(fogs, objectName);
 }
 
 void Scene::computeActiveLights() {

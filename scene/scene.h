@@ -67,6 +67,8 @@ struct Scene {
 
   // Meshes, then lights, then fogs, without regard to the case of A to Z; none is fatal.
   Object3D* findObject(const char* objectName) const;
+  // The same search; null when nothing bears the name (for tools that report and go on).
+  Object3D* lookUpObject(const char* objectName) const;
   void computeActiveLights();
   Viewer* getCurrentViewer() const;
   // The viewer at index, with getCurrentViewer's checks and messages.

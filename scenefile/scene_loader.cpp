@@ -159,8 +159,10 @@ void writeTwin(const char* twinName) {
   SceneFileState& s = sceneFile();
   s.writer.put8(cmd::endOfStream);
   std::string failure;
-  if (!zipSave(twinName, s.writer.bytes.data(), static_cast<std::uint32_t>(s.writer.bytes.size()),
-               failure))
+  if (zipSave(twinName, s.writer.bytes.data(), static_cast<std::uint32_t>(s.writer.bytes.size()),
+              failure))
+    demoLog("wrote %s\n", twinName);
+  else
     demoLog("cannot write %s: %s\n", twinName, failure.c_str());
   release(s.writer.bytes);
   s.converting = false;
@@ -241,6 +243,7 @@ void load3DScene(const char* baseName, Scene* scene) {
       if (choice.twinDamaged) demoError("%s", choice.reason.c_str());
       demoError("File %s not found", textName.c_str());
     case SceneForm::twin:
+      demoLog("reading %s\n", twinName.c_str());  // the log tells which form each start read
       release(s.text);
       s.stream = std::move(choice.stream);
       loadTwin(twinName.c_str(), scene);
@@ -248,6 +251,7 @@ void load3DScene(const char* baseName, Scene* scene) {
     case SceneForm::text:
       if (choice.twinDamaged) demoLog("%s; converting %s again\n", choice.reason.c_str(),
                                       textName.c_str());
+      demoLog("reading %s\n", textName.c_str());
       loadText(textName.c_str(), scene, twinName.c_str());
       return;
   }

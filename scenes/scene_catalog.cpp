@@ -4,6 +4,9 @@
 #include <iterator>
 
 #include "scenes/scene_helper.h"
+#include "scenes/scene_intro_box.h"
+#include "scenes/scene_layers.h"
+#include "scenes/scene_outtro.h"
 #include "scenes/scene_skull.h"
 #include "scenes/scene_water.h"
 
@@ -12,8 +15,15 @@ namespace {
 const SceneTable* const kSceneTables[] = {
     // One line per scene, in construction order: &kSceneFooTable,
     &kSceneHelperTable,
+    &kSceneIntroBoxTable,
     &kSceneWaterTable,
     &kSceneSkullTable,
+    &kSceneLayerParticlesTable,
+    &kSceneLayerWideTable,
+    &kSceneLayerRotCubesTable,
+    &kSceneOuttroTable,
+    &kSceneLayerWobbelTable,
+    &kSceneLayerRaysTable,
     nullptr,
 };
 static_assert(std::size(kSceneTables) == kSceneCount + 1, "kSceneCount counts the list");

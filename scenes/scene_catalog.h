@@ -2,8 +2,8 @@
 // The one list of the player's scenes, in construction order: for each scene its name, the
 // functions it registers (known without constructing it or loading its data), and how it is
 // constructed and destroyed. The start-up constructs from it, the scene's constructor registers
-// from its table, and `zuntool kvp check` reads the same tables to tell which project calls the
-// player can bind.
+// from its table, `zuntool kvp check` reads the same tables to tell which project calls the
+// player can bind, and `zuntool check` holds each scene's data needs against a show's files.
 //
 // Adding a scene takes one table and one line:
 //   1. the table, next to the scene's functions in scenes/scene_foo.cpp, and declared in
@@ -17,6 +17,8 @@
 //        const SceneTable kSceneFooTable = {"SceneFoo", kSceneFooFunctions,
 //                                           constructSceneAs<SceneFoo>, destroySceneAs<SceneFoo>,
 //                                           {"data\\foo", kSceneFooObjects, 1}};
+//      (the needs: file, names looked up, at least 1 viewer; then lights and meshes the code
+//      takes by place, such as the first light).
 //      The constructor calls registerSceneTable(*this, kSceneFooTable) where it names the
 //      scene and registers its functions (before its "Loading" progress step);
 //   2. the line `&kSceneFooTable,` in the list of scene_catalog.cpp, in construction order,
@@ -31,7 +33,7 @@
 #include "timeline/part_dispatcher.h"
 
 // Entries of sceneCatalog(); scene_catalog.cpp checks that the list has exactly this many.
-constexpr int kSceneCount = 3;
+constexpr int kSceneCount = 10;
 static_assert(kSceneCount <= kMaxScenes, "the dispatcher holds every scene of the catalog");
 
 // The splash's steps: one per scene, one for the project and one for "Starting up".
@@ -50,6 +52,9 @@ struct SceneFunctionEntry {
   SceneFunction function;
   int parameterCount;         // leading entries of the values array the function reads
   int viewerParameter = -1;   // the parameter that selects the current viewer; -1: none
+  // Reads a data file when a part gives it a new name (a preload): the frame it first runs in
+  // loads, and may allocate.
+  bool loadsData = false;
 };
 
 // What a scene needs from the show's files, known without loading them, so that a whole-show
@@ -58,6 +63,8 @@ struct SceneDataNeeds {
   const char* sceneFile = nullptr;          // base name loaded at construction; null: none
   std::span<const char* const> objects;     // names the scene's code looks up in that file
   int viewers = 0;                          // viewers the file must hold at least
+  int lights = 0;                           // lights the code adjusts by place (the first, ...)
+  int meshes = 0;                           // meshes the code adjusts by place
 };
 
 struct SceneTable {

@@ -297,7 +297,7 @@ const SceneTable kSceneSkullTable = {"SceneSkull",
                                      kSceneSkullFunctions,
                                      constructSceneAs<SceneSkull>,
                                      destroySceneAs<SceneSkull>,
-                                     {kSceneFile, kSceneSkullObjects, 1}};
+                                     {kSceneFile, kSceneSkullObjects, 1, 3}};
 
 SceneSkull::SceneSkull() {
   registerSceneTable(*this, kSceneSkullTable);

@@ -27,6 +27,7 @@ struct FrameLoopState {
   float averageRate = 0.0f;
   int frameLimit = -1;
   int framesDrawn = 0;
+  FrameHooks hooks;
   std::unique_ptr<PartDispatcher> dispatcher;
 };
 
@@ -46,6 +47,7 @@ void startMainLoop(FrameCallback frame) {
 
 void shutDown() {
   writeFrameReport();
+  if (loop.hooks.showEnds) loop.hooks.showEnds();
   soundStop();
   pakExit();
   loop.dispatcher.reset();  // logs and destroys scenes, parts, calls and parameters
@@ -62,6 +64,7 @@ void runFrame() {
   const float t = clockTime();
   if (s.dispatcher) s.dispatcher->runParts(t);
   drawStatsLines(t, clockFrameTime());
+  if (s.hooks.frameDrawn) s.hooks.frameDrawn();
   endFrame();
   if (s.frameLimit >= 0 && ++s.framesDrawn >= s.frameLimit) setQuitFlag(1);
 }
@@ -78,6 +81,7 @@ void recordFrameTime(float t) {
 float averageFrameRate() { return loop.averageRate; }
 
 void onReshape(int width, int height) {
+  if (loop.hooks.fixedDrawingSize) return;
   setWindowSize(width, height);
   glViewport(0, 0, width, height);
 }
@@ -95,6 +99,8 @@ void endFrame() {
 void setDispatcher(PartDispatcher* dispatcher) { loop.dispatcher.reset(dispatcher); }
 PartDispatcher* dispatcher() { return loop.dispatcher.get(); }
 void setFrameLimit(int frames) { loop.frameLimit = frames; }
+int frameLimit() { return loop.frameLimit; }
+void setFrameHooks(const FrameHooks& hooks) { loop.hooks = hooks; }
 void frameLoopReset() {
   loop = FrameLoopState{};
   quitFlagReset();

@@ -19,6 +19,15 @@ PartDispatcher* dispatcher();
 
 // --frames: end the show normally after this many frames (negative: no limit).
 void setFrameLimit(int frames);
+int frameLimit();
+
+// A capture's seams in the loop; all unset while the show plays to the screen.
+struct FrameHooks {
+  void (*frameDrawn)() = nullptr;  // after the frame's drawing, before the buffer swap
+  void (*showEnds)() = nullptr;    // at the shutdown, before music and files are released
+  bool fixedDrawingSize = false;   // reshapes of the window leave the drawing size alone
+};
+void setFrameHooks(const FrameHooks& hooks);
 
 // Average frame rate over the last 20 frame intervals, updated once every 21 frames.
 void recordFrameTime(float t);

@@ -93,10 +93,16 @@ Options parseOptions(int argc, const char* const* argv) {
       if (!hasValue || !parseFrames(argv[i + 1], o.frames))
         return usageError("--frames needs a whole number of frames");
       ++i;
+    } else if (const int taken = parseCaptureOption(argc, argv, i, o.capture, o.error)) {
+      if (taken < 0) return usageError(o.error);
     } else {
       return usageError("unknown option '" + arg + "'");
     }
   }
+  if (!checkCaptureSettings(o.capture, o.frames, o.error)) return usageError(o.error);
+  if (capturing(o.capture) && o.dev)
+    return usageError("--dev does not go with --capture: a capture's time comes from its frames");
+  if (capturing(o.capture)) o.fullScreen = false;  // a capture draws in a window
   return o;
 }
 
@@ -127,6 +133,13 @@ const char* usageText() {
          "                     Shift+Left/Right  one beat back / on (the project's ticks)\n"
          "                     Home              back to where the show began\n"
          "                     F5                read test.kvp again, keeping the time\n"
+         "  --capture DIR    render the show offline into DIR: frame_000000.png, ... and\n"
+         "                   audio.wav, the music cut to the frames\n"
+         "  --fps RATE       frames per second of a capture: 60 (the default), 30, 29.97,\n"
+         "                   24000/1001, ...\n"
+         "  --size WxH       picture size of a capture, drawn offscreen (default: the mode's)\n"
+         "  --video FILE     with --capture: a video (.mp4, .mkv, .webm) through ffmpeg\n"
+         "                   in place of the PNG files\n"
          "  --help           print this text\n"
          "  --version        print the version\n"
          "Escape ends the show. Any option but --help and --version skips the setup dialog.\n";

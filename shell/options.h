@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/capture_settings.h"
 #include "shell/setup_choices.h"
 
 enum class OptionAction { run, help, version, usageError };
@@ -21,6 +22,7 @@ struct Options {
   bool dev = false;  // the developer keys
   std::optional<float> start;  // seconds: begin here instead of the project's start time
   std::string dataDir;
+  CaptureSettings capture;
   std::string error;  // with usageError: what was wrong
 };
 

@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/x_display.h"
 #include "scenes/scene_catalog.h"
+#include "shell/capture.h"
 #include "shell/data_root.h"
 #include "shell/dev_keys.h"
 #include "shell/frame_loop.h"
@@ -68,6 +69,7 @@ void requireDisplay() {
 void runSetup(const Options& options) {
   const DisplayModeTable modes = listedDisplayModes();
   choices = options.skipDialog ? choicesFromOptions(options, modes) : runSetupDialog(modes);
+  if (capturing(options.capture)) chooseCaptureWindow(options.capture, choices);
   setNoSound(choices.noSound);
   setShowStats(choices.showStats);
 }
@@ -105,10 +107,12 @@ void runDemo(const Options& options) {
   pakInit(kShowArchiveName);
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
+  if (capturing(options.capture)) captureBegin(options.capture);
   openSplash();
   loadShow(options.start);
   closeSplash();
   soundStart();
+  captureStart();
   startMainLoop(runFrame);
-  shutDown();  // glutMainLoop never returns; this only documents the contract
+  shutDown();  // the main loop returns only when a capture's window is closed
 }

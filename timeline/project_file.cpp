@@ -62,23 +62,8 @@ struct PlayerSink {
 
   void parameter(const ParameterRecord& r) {
     auto created = std::make_unique<Parameter>();
-    Parameter& p = *created;
+    fillParameter(*created, r);
     call->parameters.push_back(std::move(created));
-    copyName(p.name, keptText(r.name).c_str());
-    p.type = r.type;
-    p.constValue = static_cast<float>(r.constValue);
-    p.sinPeriod = static_cast<float>(r.sinPeriod);
-    p.sinAmplitude = static_cast<float>(r.sinAmplitude);
-    p.sinOffset = static_cast<float>(r.sinOffset);
-    p.sinPhase = static_cast<float>(r.sinPhase);
-    p.dotCount = static_cast<int>(r.dots.size());
-    for (const DotRecord& dot : r.dots) {
-      p.dotsX.push_back(static_cast<float>(dot.x));
-      p.dotsY.push_back(static_cast<float>(dot.y));
-    }
-    p.min = static_cast<float>(r.min);
-    p.max = static_cast<float>(r.max);
-    copyName(p.string, keptText(r.string).c_str());
   }
 
   void endParts(std::size_t) {}

@@ -82,6 +82,10 @@ struct ProjectRecord {
 // The characters the player keeps of a stored string: carriage returns skipped, up to a NUL.
 std::string keptText(const std::string& stored);
 
+// The parameter the player makes of a record: doubles kept as 32-bit floats, names and the
+// string value cut to their fields.
+void fillParameter(Parameter& parameter, const ParameterRecord& record);
+
 // ---- [reader] -------------------------------------------------------------------------------
 
 // Where the reader is, for messages that name the part and the field.

@@ -8,3 +8,4 @@ int runPakCommand(int argc, char** argv);      // pak_command.cpp
 int runKvpCommand(int argc, char** argv);      // kvp_command.cpp
 int runTextureCommand(int argc, char** argv);  // texture_command.cpp
 int runSceneCommand(int argc, char** argv);    // scene_command.cpp
+int runCheckCommand(int argc, char** argv);    // check_command.cpp

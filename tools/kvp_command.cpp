@@ -13,6 +13,7 @@
 #include "scenes/scene_catalog.h"
 #include "tools/commands.h"
 #include "tools/kvp_codec.h"
+#include "tools/show_check.h"
 
 namespace {
 
@@ -74,36 +75,7 @@ int dump(const char* path) {
 int check(const char* path) {
   ProjectRecord project;
   if (!load(path, project)) return 1;
-  int problems = 0;
-  if (static_cast<float>(project.startTime) >= static_cast<float>(project.totalTime)) {
-    std::printf("%s: header: start time %f is not before total time %f\n", path,
-                project.startTime, project.totalTime);
-    ++problems;
-  }
-  const SceneTable* const* catalog = sceneCatalog();
-  for (std::size_t i = 0; i < project.parts.size(); ++i) {
-    const PartRecord& part = project.parts[i];
-    for (std::size_t c = 0; c < part.calls.size(); ++c) {
-      const CallRecord& call = part.calls[c];
-      const std::string scene = keptText(call.scene);
-      const std::string function = keptText(call.function);
-      char where[512];
-      std::snprintf(where, sizeof where, "%s: part %zu \"%s\", call %zu", path, i + 1,
-                    keptText(part.name).c_str(), c + 1);
-      const std::string problem = checkSceneCall(catalog, scene.c_str(), function.c_str(),
-                                                 static_cast<int>(call.parameters.size()));
-      if (!problem.empty()) {
-        std::printf("%s: %s\n", where, problem.c_str());
-        ++problems;
-      }
-      for (std::size_t p = 0; p < call.parameters.size(); ++p)
-        if (call.parameters[p].type == kParameterSpline && call.parameters[p].dots.empty()) {
-          std::printf("%s, parameter %zu \"%s\": spline without dots\n", where, p + 1,
-                      keptText(call.parameters[p].name).c_str());
-          ++problems;
-        }
-    }
-  }
+  const int problems = checkProjectCalls(project, path, sceneCatalog(), stdout);
   if (problems) std::printf("%s: %d problem%s\n", path, problems, problems == 1 ? "" : "s");
   return problems ? 1 : 0;
 }

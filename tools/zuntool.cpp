@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"kvp", runKvpCommand, "kvp build|dump|check  the project file (test.kvp) and its JSON form"},
     {"texture", runTextureCommand, "texture info NAME   how the player would load a texture"},
     {"scene", runSceneCommand, "scene info NAME | convert NAME | dump NAME.kv3   3D scene files"},
+    {"check", runCheckCommand, "check [FOLDER]   the whole show as the player would read it"},
     {nullptr, nullptr, nullptr},
 };
 

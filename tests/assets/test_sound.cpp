@@ -418,3 +418,23 @@ TEST_F(SoundTest, OnTheTimerPauseHoldsTheTimeAndAJumpMovesIt) {
   EXPECT_FLOAT_EQ(clockTime(), 0.5f);
   EXPECT_TRUE(fake.calls.empty()) << "no music, no audio calls";
 }
+
+// A capture: with the music set up, update k still shows offset + k / rate from the frame
+// number alone, with no position read, whatever the timer does.
+TEST_F(SoundTest, DrivenByTheFrameNumberTheClockReadsNeitherMusicNorTimer) {
+  writeFile("music.ogg", "sound");
+  ASSERT_EQ(startMusic("music.ogg", 62.0f), "");
+  const FrameRate ntsc{24000, 1001};
+  clockUseFrameRate(ntsc);
+  const std::size_t callsBefore = fake.calls.size();
+  for (std::int64_t k = 0; k <= 100000; ++k) {
+    now += 7;
+    clockUpdate();
+    if (k % 997 && k != 100000) continue;
+    EXPECT_EQ(clockTime(), static_cast<float>(62.0 + k * 1001.0 / 24000.0)) << k;
+    EXPECT_EQ(clockFrameTime(), 1001.0 / 24000.0) << k;
+    EXPECT_EQ(clockTimeAtFrame(k), clockTime()) << k;
+  }
+  EXPECT_EQ(fake.calls.size(), callsBefore);
+  EXPECT_EQ(clockTime(), static_cast<float>(62.0 + 4170.833333333333));
+}

@@ -180,24 +180,23 @@ TEST(GeneratedShow, TicksAreTheBeatsAndPartsStartOnThem) {
   }
 }
 
-// Every function that a scene of the player registers is called somewhere in the show, and the
-// parameters use every type.
+// Every function that a scene of the player registers is called at least once, and nothing else.
 TEST(GeneratedShow, TheShowCallsEveryFunctionOfEverySceneAndUsesEveryParameterType) {
-  std::set<std::string> called, types;
+  std::set<std::string> functions, types, registered;
   std::set<int> tracks;
   Json show = showJson();
   for (const Json& part : show["parts"]) {
     tracks.insert(part["track"].get<int>());
     for (const Json& call : part["calls"]) {
-      called.insert(call["scene"].get<std::string>() + "." + call["function"].get<std::string>());
+      functions.insert(call["scene"].get<std::string>() + "." +
+                       call["function"].get<std::string>());
       for (const Json& p : call["parameters"]) types.insert(p["type"].get<std::string>());
     }
   }
-  std::set<std::string> registered;
   for (const SceneTable* const* table = sceneCatalog(); *table; ++table)
     for (const SceneFunctionEntry& entry : (*table)->functions)
       registered.insert(std::string((*table)->sceneName) + "." + entry.name);
-  EXPECT_EQ(called, registered);
+  EXPECT_EQ(functions, registered);
   EXPECT_EQ(types, (std::set<std::string>{"constant", "linear", "spline", "sine", "string"}));
   EXPECT_GE(tracks.size(), 5u);
 }
@@ -210,12 +209,29 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
       if (c == '\\') c = '/';
     return files.count(path + ".jpg") || files.count(path + ".bmp");
   };
+  auto exists = [&](const std::string& name) {
+    std::string path = name;
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    return files.count(path) > 0;
+  };
   Json show = showJson();
   for (const Json& part : show["parts"])
     for (const Json& call : part["calls"]) {
       const Json& ps = call["parameters"];
       std::string f = call["function"].get<std::string>();
-      if (call["scene"] != "SceneHelper" || f == "fadeScreen" || f == "setViewport") continue;
+      const std::string scene = call["scene"].get<std::string>();
+      if (scene == "SceneOuttro" && f.starts_with("preload")) {
+        const std::string name = ps[0]["string"].get<std::string>();
+        EXPECT_TRUE(f == "preloadFont" ? has(name) : exists(name)) << part["name"] << ": " << name;
+        continue;
+      }
+      if (scene == "SceneLayerParticles" && f == "loadFlare") {
+        const std::string flare = ps[0]["string"].get<std::string>();
+        EXPECT_TRUE(has(flare)) << part["name"] << ": " << flare;
+        continue;
+      }
+      if (scene != "SceneHelper" || f == "fadeScreen" || f == "setViewport") continue;
       std::string name = ps[0]["string"].get<std::string>();
       if (f == "drawMovie") {
         for (int n = ps[5]["const"].get<int>(); n <= ps[6]["const"].get<int>(); ++n)
@@ -235,6 +251,22 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
   EXPECT_TRUE(has(kSceneHelperBackdropTexture));
   for (int i = 1; i <= 7; ++i) EXPECT_TRUE(has("data\\light" + std::to_string(i)));
   EXPECT_TRUE(has("data\\flare_normal"));
+  // The scenes' own: the intro box's file and every picture its materials name.
+  ASSERT_TRUE(files.count("data/intro_box.ase"));
+  std::istringstream scene(files["data/intro_box.ase"]);
+  int bitmaps = 0;
+  for (std::string line; std::getline(scene, line);) {
+    const std::size_t at = line.find("*BITMAP \"");
+    if (at == std::string::npos) continue;
+    const std::string path = line.substr(at + 9, line.rfind('"') - at - 9);
+    const std::string file = path.substr(path.rfind('\\') + 1);
+    EXPECT_TRUE(files.count("data/" + file)) << file;
+    ++bitmaps;
+  }
+  EXPECT_GE(bitmaps, 4);
+  for (const char* flare : {"data\\copperbar", "data\\flare_vectorball", "data\\flare_smoke1",
+                            "data\\flare_smoke2", "data\\flare_smoke3", "data\\flare_smoke4"})
+    EXPECT_TRUE(has(flare)) << flare;
 }
 
 TEST(GeneratedShow, ThePreloadListNamesTexturesWithTheirWrapFlags) {

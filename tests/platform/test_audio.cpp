@@ -178,3 +178,20 @@ TEST_F(AudioTest, WithoutAnAudioDeviceInitFailsAndLeavesSdlAudioDown) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   EXPECT_FALSE(audioStart());
 }
+
+// libsndfile 1.2 seeks Ogg Vorbis forward from a read position to the wrong samples; the
+// stream has read ahead before any seek, so a start in the middle of the music depends on it.
+TEST_F(AudioTest, ASeekIntoOggVorbisPlaysTheSamplesFromThere) {
+  writeTone("tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 22050);
+  ASSERT_TRUE(audioInit(kAudioDefaultDevice, 44100));
+  const AudioStream stream = audioStreamCreateFile("tone.ogg", 0);
+  ASSERT_NE(stream, 0u);
+  const std::uint32_t length = audioStreamGetLength(stream);
+  const std::uint32_t from = 11025 * kStereoFrame;
+  ASSERT_TRUE(audioChannelSetPosition(stream, from));
+  ASSERT_TRUE(audioStart());
+  ASSERT_TRUE(audioStreamPlay(stream));
+  EXPECT_EQ(waitForPosition(stream, length), length);
+  audioFree();
+  expectRecordingHolds(readRecording(recording), decodeFrom("tone.ogg", 11025), length - from);
+}

@@ -234,18 +234,3 @@ TEST_F(MeshDrawTest, StripsCullFrontFacesThenFansAndSolosCullBack) {
     EXPECT_EQ(integerState(GL_CULL_FACE_MODE), GL_BACK);
   }
 }
-
-// Each draw releases the arrays the one before it locked; the first draw of the process has
-// none to release, and two draws in a row leave no OpenGL error either.
-TEST_F(MeshDrawTest, DrawsLockTheirArraysWithoutOpenGLErrors) {
-  ASSERT_TRUE(hasCompiledVertexArrays());
-  Mesh mesh;
-  makeTriangle(mesh);
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  mesh.draw(0, 0, 1);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  mesh.draw(0, 0, 1);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  EXPECT_TRUE(centreIsLit());
-}

@@ -32,7 +32,8 @@ Mesh& meshNamed(Scene& scene, const char* name) {
   return *static_cast<Mesh*>(scene.findObject(name));
 }
 
-TEST_F(SceneLoadingTest, TextAndItsTwinGiveTheSameScene) {
+TEST_F(SceneLoadingTest, TextAndItsTwinGiveTheSameSceneAndTheLogSaysWhichWasRead) {
+  setShowStats(true);
   writeAseFile(richScene(), "data/rich.ase");
   auto fromText = loadScene("data\\rich");
   ASSERT_TRUE(fs::exists("data/rich.kv3"));
@@ -40,6 +41,13 @@ TEST_F(SceneLoadingTest, TextAndItsTwinGiveTheSameScene) {
   sceneFileReset();
   auto fromTwin = loadScene("data\\rich");
   expectSameScene(*fromText, *fromTwin);
+  const std::string log = readFile("Demo.log");
+  const std::size_t text = log.find("reading data\\rich.ase\n");
+  const std::size_t wrote = log.find("wrote data\\rich.kv3\n");
+  const std::size_t twin = log.find("reading data\\rich.kv3\n");
+  ASSERT_NE(twin, std::string::npos) << log;
+  EXPECT_LT(text, wrote) << log;
+  EXPECT_LT(wrote, twin) << log;
   EXPECT_EQ(fromText->meshes->size(), 3u);
   EXPECT_EQ(fromText->lights->size(), 2u);
   EXPECT_EQ(fromText->viewers->size(), 1u);

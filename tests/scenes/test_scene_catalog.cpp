@@ -12,7 +12,13 @@
 #include <vector>
 
 #include "assets/pak.h"
+#include "base/gl_capabilities.h"
 #include "base/progress.h"
+#include "base/text.h"
+#include "scene/light.h"
+#include "scene/mesh.h"
+#include "scene/viewer.h"
+#include "scenefile/scene_loader.h"
 #include "scenes/scene_catalog.h"
 #include "tests/support/gl_fixture.h"
 #include "texture/texture.h"
@@ -114,6 +120,25 @@ const std::map<std::string, std::vector<SampleValue>> kSamples = {
     {"SceneHelper.setViewport", {-1.f, -1.f, 2.f, 2.f}},
     {"SceneHelper.drawNoise", {"data\\bars", .1f, .1f, 1.f, 1.f, .5f, .1f, 1.f, 1.33f}},
     {"SceneHelper.drawZunLogo", {"data\\presents01", 0.f, 0.f, .5f, .5f, 1.f, 2.f, 1.1f, .5f}},
+    {"SceneIntroBox.animate", {}},
+    {"SceneIntroBox.setAnimationState", {"top", .5f}},
+    {"SceneIntroBox.setParticleCount", {40.f}},
+    {"SceneIntroBox.setZunFog", {1.f, .5f, .5f, .5f, 1.f, 2.f, 3.f, 4.f}},
+    {"SceneIntroBox.reverseSmoke", {}},
+    {"SceneIntroBox.showZun", {.5f}},
+    {"SceneLayerParticles.animate", {1.f, 12.7f, 10.f, 0.f, 5.f, 0.f, 1.f}},
+    {"SceneLayerParticles.loadFlare", {"data\\flare_particle"}},
+    {"SceneLayerWide.animate", {1.f, .3f, .2f, .1f, 1.f}},
+    {"SceneLayerRotCubes.animate", {1.f, 60.f, 1.f}},
+    {"SceneLayerWobbel.animate", {1.f, 1.f, 2.f, 1.f, 3.f, .5f, 1.f, 1.f, 1.f}},
+    {"SceneLayerRays.animate", {1.f, .9f, .7f, .5f, .6f, 2.f}},
+    {"SceneOuttro.drawScroller", {.5f, -.5f, 1.f, .1f, .5f, .1f, -.5f}},
+    {"SceneOuttro.preloadFont", {"data\\scrollfont"}},
+    {"SceneOuttro.preloadText", {"data\\scroller.txt"}},
+    {"SceneOuttro.showCopperBars", {8.f, .3f, 1.f, .5f, 1.6f, .6f, 1.f, .5f, .2f}},
+    {"SceneOuttro.showVectorBalls", {12.f, .1f, 300.f, 60.f, .05f}},
+    {"SceneOuttro.preloadVectorBalls", {"data\\balls_knot.ase"}},
+    {"SceneOuttro.drawStars", {.1f, 0.f, .5f}},
     {"SceneWater.animate", {0.f}},
     {"SceneWater.setAnimationState", {"WaterAlien", .5f}},
     {"SceneWater.setRay", {.5f, 20.f, .2f, .05f, .5f}},
@@ -126,6 +151,23 @@ const std::map<std::string, std::vector<SampleValue>> kSamples = {
     {"SceneSkull.killCrow", {1.f}},
     {"SceneSkull.setAnimationState", {"crow01", .5f}},
 };
+
+// Functions that others of their scene need to have run first (in this order): the scroller
+// draws a loaded font and text, the balls are a loaded file.
+const std::map<std::string, std::vector<std::string>> kRunFirst = {
+    {"SceneOuttro", {"preloadFont", "preloadText", "preloadVectorBalls"}},
+};
+
+// A mesh draw unlocks the vertex arrays before it locks its own, so the first draw of a run
+// finds nothing locked and OpenGL reports an invalid operation; in the player every later frame
+// finds the arrays of the frame before. Locking some arrays first gives the scenes that state.
+void lockSomeArrays() {
+  if (!hasCompiledVertexArrays()) return;
+  static const float point[3] = {0, 0, 0};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, point);
+  lockArraysEntry()(0, 1);
+}
 
 }  // namespace
 
@@ -156,6 +198,7 @@ TEST_F(SceneCatalogTest, EverySceneBuildsFromItsTableAndEachFunctionReadsItsDecl
   progressReset();
   openTestWindow();
   setUp2D(64, 64);
+  lockSomeArrays();
   for (const SceneTable* const* catalog = sceneCatalog(); *catalog; ++catalog) {
     const SceneTable& table = **catalog;
     SCOPED_TRACE(table.sceneName);
@@ -164,16 +207,25 @@ TEST_F(SceneCatalogTest, EverySceneBuildsFromItsTableAndEachFunctionReadsItsDecl
     ASSERT_NE(table.destroy, nullptr);
     Scene* scene = table.construct();
     ASSERT_NE(scene, nullptr);
-    scene->prepareStrips(0);  // as the start-up does before any part runs
     EXPECT_STREQ(scene->name, table.sceneName);
     EXPECT_EQ(progressStep(), step + 1);
     EXPECT_EQ(std::string(progressText()), std::string("Loading ") + table.sceneName);
     ASSERT_EQ(scene->fCount, static_cast<int>(table.functions.size()));
+    scene->prepareStrips(0);
+    std::vector<const SceneFunctionEntry*> order;
+    if (const auto first = kRunFirst.find(table.sceneName); first != kRunFirst.end())
+      for (const std::string& name : first->second)
+        order.push_back(findSceneFunction(table, name.c_str()));
+    for (const SceneFunctionEntry& entry : table.functions) order.push_back(&entry);
     for (int i = 0; i < scene->fCount; ++i) {
       const SceneFunctionEntry& entry = table.functions[static_cast<std::size_t>(i)];
       EXPECT_STREQ(scene->functionNames[i], entry.name);
       EXPECT_EQ(scene->functions[i], entry.function);
       EXPECT_EQ(scene->parameterCounts[i], entry.parameterCount);
+    }
+    for (const SceneFunctionEntry* listed : order) {
+      ASSERT_NE(listed, nullptr);
+      const SceneFunctionEntry& entry = *listed;
       const std::string key = std::string(table.sceneName) + "." + entry.name;
       const auto sample = kSamples.find(key);
       if (sample == kSamples.end()) {
@@ -193,5 +245,36 @@ TEST_F(SceneCatalogTest, EverySceneBuildsFromItsTableAndEachFunctionReadsItsDecl
     }
     table.destroy(scene);
   }
+  pakExit();
+}
+
+// What each scene says it needs from the show's files is in the generated show: its scene
+// file, every object its code looks up there, and the viewers it draws through.
+TEST_F(SceneCatalogTest, TheGeneratedShowHoldsWhatEachSceneSaysItNeeds) {
+  std::filesystem::copy_file(std::filesystem::path(ZUN_BINARY_DIR) / "play" / "zun.pak",
+                             dir / "zun.pak");
+  pakInit("zun.pak");
+  textureManagerReset();
+  openTestWindow();
+  int files = 0;
+  for (const SceneTable* const* catalog = sceneCatalog(); *catalog; ++catalog) {
+    const SceneDataNeeds& needs = (*catalog)->needs;
+    if (!needs.sceneFile) continue;
+    SCOPED_TRACE(needs.sceneFile);
+    Scene scene;
+    load3DScene(needs.sceneFile, &scene);
+    ++files;
+    auto named = [](const auto& list, const char* name) {
+      return list && std::any_of(list->begin(), list->end(),
+                                 [&](const auto& o) { return equalsIgnoringCase(o->name, name); });
+    };
+    for (const char* object : needs.objects)
+      EXPECT_TRUE(named(scene.meshes, object) || named(scene.lights, object)) << object;
+    ASSERT_TRUE(scene.viewers);
+    EXPECT_GE(scene.viewers->size(), static_cast<std::size_t>(needs.viewers));
+    EXPECT_GE(scene.lights->size(), static_cast<std::size_t>(needs.lights));
+    EXPECT_GE(scene.meshes->size(), static_cast<std::size_t>(needs.meshes));
+  }
+  EXPECT_GE(files, 1);
   pakExit();
 }

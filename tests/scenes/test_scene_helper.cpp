@@ -16,6 +16,7 @@
 #include "base/window_size.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_helper_textures.h"
+#include "tests/scenes/scene_params.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/picture_fixtures.h"
 #include "texture/texture.h"
@@ -24,24 +25,7 @@ namespace {
 
 constexpr int kSize = 64;  // the test window, pixels
 
-// The values a part hands a scene function: an optional leading string, then floats.
-struct Params {
-  std::string name;
-  std::array<float, 9> values{};
-  std::array<void*, 9> pointers{};
-  Params(const char* text, std::initializer_list<float> numbers) : name(text) {
-    pointers[0] = name.data();
-    int i = 1;
-    for (float v : numbers) values[i++] = v;
-    for (int k = 1; k < 9; ++k) pointers[k] = &values[k];
-  }
-  explicit Params(std::initializer_list<float> numbers) {
-    int i = 0;
-    for (float v : numbers) values[i++] = v;
-    for (int k = 0; k < 9; ++k) pointers[k] = &values[k];
-  }
-  void** data() { return pointers.data(); }
-};
+using Params = SceneParams;
 
 // Pixel at window column x and row y counted from the top.
 Pixel pixelAt(int x, int yFromTop) { return readPixel(x, kSize - 1 - yFromTop); }

@@ -1,57 +1,104 @@
 #include "tests/shell/player_fixture.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
-#include <string>
+#include <fcntl.h>
 #include <thread>
 
 #include "scenes/scene_helper_textures.h"
 #include "tests/support/picture_fixtures.h"
+#include "tests/support/scene_files.h"  // the ASE writer
 
 namespace {
 
-// The 3D scenes' files as the build generated them (scene files, their textures and flares),
-// without what the tests write or leave out themselves: the lights, the font, the music and
-// SceneHelper's textures.
-void copyGeneratedSceneData() {
-  const std::filesystem::path show = std::filesystem::path(ZUN_BINARY_DIR) / "show" / "data";
-  std::set<std::string> own;
-  auto ownName = [&own](std::string name) { own.insert(name.substr(5)); };  // after "data\"
-  for (const char* logo : kSceneHelperLogoTextures) ownName(logo);
-  for (const auto& pair : kSceneHelperWordTextures) {
-    ownName(pair[0]);
-    ownName(pair[1]);
-  }
-  std::filesystem::create_directories("data");
-  for (const auto& entry : std::filesystem::directory_iterator(show)) {
-    const std::string stem = entry.path().stem().string();
-    const std::string extension = entry.path().extension().string();
-    const std::string base = stem.ends_with("_mask") ? stem.substr(0, stem.size() - 5) : stem;
-    const bool light = base.size() == 6 && base.starts_with("light");
-    if ((extension != ".ase" && extension != ".jpg") || light || own.count(base)) continue;
-    std::filesystem::copy_file(entry.path(),
-                               std::filesystem::path("data") / entry.path().filename());
-  }
+void writePicture(std::string name) {
+  name.replace(0, 5, "data/");  // "data\"
+  writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
 }
 
-// What SceneHelper, the first scene, loads while it is constructed.
-void writeSceneHelperTextures() {
-  auto write = [](std::string name) {
-    name.replace(0, 5, "data/");  // "data\"
-    writeFile(name + ".bmp", bmp24(TestImage(4, 4, Rgb{0, 128, 255})));
-  };
-  for (const char* logo : kSceneHelperLogoTextures) write(logo);
-  for (const auto& pair : kSceneHelperWordTextures) {
-    write(pair[0]);
-    write(pair[1]);
+// The smallest file SceneIntroBox builds from: the objects it looks up, and no more.
+std::string smallestIntroBox() {
+  AseScene scene;
+  for (const char* name : {"top", "lock"}) scene.meshes.push_back(aseBox(name, 1, 1, 1));
+  AseMesh carrier;
+  carrier.name = "dummy01";
+  carrier.helper = true;
+  scene.meshes.push_back(carrier);
+  for (const char* name :
+       {"Omni01", "BlueParticle", "GreenParticle", "WhiteParticle", "omni02", "omni49"}) {
+    AseLight& light = scene.lights.emplace_back();
+    light.name = name;
   }
+  return aseText(scene);
+}
+
+// The smallest file a layer scene builds from: a camera, and the first light (named as the
+// particle cloud looks it up) or the first mesh that its code adjusts.
+std::string smallestLayerScene(bool light, bool mesh) {
+  AseScene scene;
+  scene.cameras.emplace_back();
+  if (light) scene.lights.emplace_back().name = "omni01";
+  if (mesh) scene.meshes.push_back(aseBox("Box01", 1, 1, 1));
+  return aseText(scene);
+}
+
+// The smallest file SceneWater builds from: its named meshes (the water with vertices to span
+// its grid), helpers and lights, and a camera.
+std::string smallestWater() {
+  AseScene scene;
+  for (const char* name : {"Water", "WaterAlien", "LightPlane", "RayBlue"})
+    scene.meshes.push_back(aseBox(name, 1, 1, 1));
+  for (const char* name : {"Dummy01", "Dummy02", "Dummy03", "Dummy04"}) {
+    AseMesh& dummy = scene.meshes.emplace_back();
+    dummy.name = name;
+    dummy.helper = true;
+  }
+  for (const char* name : {"BlackParticle", "WhiteParticle", "RayParticle", "RayLight", "Omni01"})
+    scene.lights.push_back(aseOmni(name, {}, {1, 1, 1}));
+  scene.cameras.emplace_back();
+  return aseText(scene);
+}
+
+// The smallest file SceneSkull builds from: its named meshes, three lights before the spark
+// light and the particles' shapes, and a camera.
+std::string smallestSkull() {
+  AseScene scene;
+  for (const char* name : {"rock", "spear01", "spear02", "spear03", "spear04", "spear05", "spear06",
+                           "crow01", "crow02", "crow03", "spark01", "spark02", "spark03", "spark04",
+                           "spark05", "spark06", "laser01", "laser02", "clouds01", "clouds02"})
+    scene.meshes.push_back(aseBox(name, 1, 1, 1));
+  for (const char* name : {"Key1", "Key2", "Key3", "SparkLight", "fire01", "fire02", "fire03",
+                           "fire04", "smoke01", "smoke02", "smoke03", "smoke04"})
+    scene.lights.push_back(aseOmni(name, {}, {1, 1, 1}, false));
+  scene.cameras.emplace_back();
+  return aseText(scene);
+}
+
+// What the catalog's scenes load while they are constructed.
+void writeSceneData() {
+  for (const char* logo : kSceneHelperLogoTextures) writePicture(logo);
+  for (const auto& pair : kSceneHelperWordTextures) {
+    writePicture(pair[0]);
+    writePicture(pair[1]);
+  }
+  writeFile("data/intro_box.ase", smallestIntroBox());
+  writeFile("data/water_alien.ase", smallestWater());
+  writeFile("data/skull.ase", smallestSkull());
+  for (const char* picture : {"data\\crow", "data\\skullbot", "data\\skullnorth", "data\\skullwest",
+                              "data\\skullsouth", "data\\skulleast"})
+    writePicture(picture);
+  writePicture("data\\copperbar");
+  writeFile("data/layer_particles.ase", smallestLayerScene(true, false));
+  writeFile("data/layer_wide.ase", smallestLayerScene(false, true));
+  writeFile("data/layer_rot_cubes.ase", smallestLayerScene(true, false));
+  writeFile("data/wobbel.ase", smallestLayerScene(true, true));
+  writeFile("data/layer_rays.ase", smallestLayerScene(false, true));
+  writePicture("data\\envmapspace");
+  writePicture("data\\ray_cone");
 }
 
 }  // namespace
@@ -61,8 +108,7 @@ void PlayerTest::SetUp() {
   const std::string build = std::string(ZUN_BINARY_DIR) + "/zuntool kvp build " +
                             ZUN_SOURCE_DIR + "/tests/fixtures/minimal_show.json test.kvp";
   ASSERT_EQ(std::system(build.c_str()), 0);
-  copyGeneratedSceneData();
-  writeSceneHelperTextures();
+  writeSceneData();
 }
 
 void PlayerTest::buildProject(const std::string& json) {

@@ -1,8 +1,7 @@
 #pragma once
 // The player end to end: a scratch data root with the smallest show it loads (the project from
-// tests/fixtures/minimal_show.json, SceneHelper's textures, the seven lights, and the generated
-// show's files for the 3D scenes that every start constructs), and runs of the real zun on it,
-// in the foreground or in the background for keys sent through the X server.
+// tests/fixtures/minimal_show.json, what each scene loads, the seven lights), and runs of the
+// real zun on it, in the foreground or in the background for keys sent through the X server.
 
 #include <gtest/gtest.h>
 #include <sys/types.h>

@@ -1,6 +1,8 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "base/quit_flag.h"
 #include "base/window_size.h"
 #include "shell/frame_loop.h"
@@ -82,4 +84,30 @@ TEST_F(FrameLoopTest, EndFrameClearsOnlyTheStencilBuffer) {
   glReadBuffer(GL_BACK);
   glReadPixels(8, 8, 1, 1, GL_STENCIL_INDEX, GL_INT, &stencil);
   EXPECT_EQ(stencil, 0);
+}
+
+namespace {
+
+int drawnFrames = 0;
+
+}  // namespace
+
+// A capture's hooks: one call per frame before its swap, one first thing at the shutdown, and a
+// drawing size that window reshapes leave alone.
+TEST_F(FrameLoopTest, HooksSeeEveryFrameAndTheEndAndCanHoldTheDrawingSize) {
+  openTestWindow(64, 64);
+  drawnFrames = 0;
+  setFrameHooks({[] { ++drawnFrames; }, [] { std::fputs("the show ends\n", stderr); }, true});
+  setWindowSize(300, 200);
+  onReshape(64, 64);
+  EXPECT_EQ(windowWidth(), 300.0);
+  EXPECT_EQ(windowHeight(), 200.0);
+  runFrame();
+  runFrame();
+  EXPECT_EQ(drawnFrames, 2);
+  setQuitFlag(1);
+  EXPECT_EXIT(runFrame(), ::testing::ExitedWithCode(0), "the show ends");
+  setFrameHooks({});
+  onReshape(64, 48);
+  EXPECT_EQ(windowHeight(), 48.0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "shell/options.h"
@@ -81,4 +82,57 @@ TEST(Options, BadInputIsAUsageError) {
     EXPECT_EQ(o.action, OptionAction::usageError) << args[0];
     EXPECT_FALSE(o.error.empty());
   }
+}
+
+TEST(CaptureOptions, ACaptureTakesFolderRateSizeAndVideoAndDrawsInAWindow) {
+  const Options o = parse({"--capture", "out", "--fps", "24000/1001", "--size", "1920x1080",
+                           "--video", "Show.MP4", "--frames", "48"});
+  ASSERT_EQ(o.action, OptionAction::run) << o.error;
+  EXPECT_TRUE(o.skipDialog);
+  EXPECT_EQ(o.capture.folder, "out");
+  EXPECT_EQ(o.capture.rate.frames, 24000);
+  EXPECT_EQ(o.capture.rate.seconds, 1001);
+  EXPECT_EQ(o.capture.width, 1920);
+  EXPECT_EQ(o.capture.height, 1080);
+  EXPECT_EQ(o.capture.video, "Show.MP4");
+  EXPECT_EQ(o.capture.container, VideoContainer::mp4);
+  EXPECT_EQ(o.frames, 48);
+  ASSERT_TRUE(o.fullScreen.has_value());
+  EXPECT_FALSE(*o.fullScreen);
+
+  const Options plain = parse({"--capture", "out"});
+  EXPECT_EQ(plain.capture.rate.frames, 60);
+  EXPECT_EQ(plain.capture.rate.seconds, 1);
+  EXPECT_EQ(plain.capture.width, 0);
+  EXPECT_TRUE(plain.capture.video.empty());
+  EXPECT_EQ(parse({}).capture.folder, "");
+  EXPECT_EQ(videoContainerOf("a.mkv"), VideoContainer::mkv);
+  EXPECT_EQ(videoContainerOf("a.WebM"), VideoContainer::webm);
+  EXPECT_EQ(videoContainerOf(".mp4"), VideoContainer::none);
+}
+
+TEST(CaptureOptions, CaptureOptionsOutOfPlaceAreUsageErrors) {
+  const std::vector<std::vector<const char*>> cases = {
+      {"--capture"},
+      {"--capture", ""},
+      {"--capture", "out", "--fps"},
+      {"--capture", "out", "--fps", "0"},
+      {"--capture", "out", "--fps", "23.976fps"},
+      {"--capture", "out", "--size", "1920"},
+      {"--capture", "out", "--size", "1920x1080:32"},
+      {"--capture", "out", "--video", "show.avi"},
+      {"--capture", "out", "--video"},
+      {"--capture", "out", "--frames", "0"},
+      {"--fps", "30"},
+      {"--size", "640x480"},
+      {"--video", "show.mp4"},
+      {"--capture", "out", "--dev"}};
+  for (const auto& args : cases) {
+    const Options o = parse(args);
+    std::string line;
+    for (const char* a : args) line += std::string(a) + " ";
+    EXPECT_EQ(o.action, OptionAction::usageError) << line;
+    EXPECT_FALSE(o.error.empty()) << line;
+  }
+  EXPECT_NE(parse({"--video", "show.mp4"}).error.find("--capture"), std::string::npos);
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "tests/shell/player_fixture.h"
 #include "tests/shell/x11_key_events.h"
@@ -40,11 +42,13 @@ TEST_F(PlayerStartupTest, WithStatsTheFontLightsAndPreloadListAreLoadedAndDestro
   ASSERT_NE(again, std::string::npos) << log;
   EXPECT_LT(light, sky);
   EXPECT_LT(sky, again);
-  // Destroyed at the end, after every scene (the scene loader's scratch track may follow when
-  // the process ends).
+  // The textures go after the scenes, at the end of the shutdown (the scene loader's scratch
+  // track, which lives for the whole run, may still log its end after them).
   const std::size_t textures = log.rfind("destroying textures\n");
   ASSERT_NE(textures, std::string::npos) << log;
   EXPECT_GT(textures, log.rfind("destroying scene "));
+  const std::string after = log.substr(textures + 20);
+  EXPECT_TRUE(after.empty() || after == "    destroying anim\n") << after;
 }
 
 TEST_F(PlayerStartupTest, MissingStartUpFilesEndThePlayerWithTheirNames) {
@@ -118,4 +122,35 @@ TEST_F(PlayerStartupTest, EscapeInTheWindowEndsTheShowWithZeroBeforeItsEnd) {
   const int status = waitPlayer(pid, 5000);
   ASSERT_TRUE(sent) << "the player's window never appeared";
   EXPECT_EQ(status, 0) << "Escape did not end the show with 0\n" << playerErrors();
+}
+
+// A capture ends in order on Escape and on the close button alike: every frame it drew is a
+// whole PNG file, and it says how many.
+TEST_F(PlayerStartupTest, EscapeOrTheCloseButtonEndACaptureWithItsFramesWritten) {
+  writeLights();
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "close button" : "Escape");
+    std::filesystem::remove_all("out");
+    // 10 s at 1000 frames a second: far more than the test lets it draw.
+    const pid_t pid =
+        startPlayer({"--batch", "--mode", "326x242:32", "--fps", "1000", "--capture", "out"});
+    ASSERT_GT(pid, 0);
+    // Once the first frame is out: a window closed while the show loads ends with none.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists("out/frame_000000.png") &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const bool sent = close ? sendCloseToWindow("Zun by Vantrel", 326, 242, 8000)
+                            : sendKeyToWindow("Zun by Vantrel", 326, 242, TestKey::escape, 8000);
+    const int status = waitPlayer(pid, 20000);
+    ASSERT_TRUE(sent) << "the capture's window never appeared";
+    EXPECT_EQ(status, 0) << playerErrors();
+    int frames = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("out"))
+      frames += entry.path().extension() == ".png";
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 10000);
+    const std::string said = "zun: captured " + std::to_string(frames) + " frames";
+    EXPECT_NE(playerOutput().find(said), std::string::npos) << playerOutput();
+  }
 }

@@ -2,7 +2,8 @@
 // in this process as the player brings it up and then played frame by frame on a test clock,
 // with stats on (overlay and frame-time report) and without sound; the counting allocator of
 // this program counts what our code allocates in each frame. A frame that takes a new texture
-// slot (a picture shown for the first time) is no steady frame: it loads.
+// slot (a picture shown for the first time) is no steady frame: it loads; so is the first frame
+// of a part that calls a function that loads data (a preload, given its file's name).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "base/progress.h"
 #include "base/report.h"
 #include "platform/timer.h"
+#include "scenes/scene_catalog.h"
 #include "shell/frame_loop.h"
 #include "shell/frame_report.h"
 #include "shell/startup.h"
@@ -56,6 +58,24 @@ class SteadyFrameTest : public ScratchDirTest {
   }
 };
 
+bool loadsData(const FunctionCall& call) {
+  const SceneTable* table = findSceneTable(sceneCatalog(), call.scene->name);
+  if (!table) return false;
+  for (const SceneFunctionEntry& entry : table->functions)
+    if (entry.function == call.function) return entry.loadsData;
+  return false;
+}
+
+// A part that begins after `before` and by `now` and calls a function that loads data.
+bool loadingPartBegins(const PartDispatcher& parts, float before, float now) {
+  for (const auto& part : parts.parts) {
+    if (!(part->pos > before && part->pos <= now)) continue;
+    for (const auto& call : part->calls)
+      if (loadsData(*call)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TEST_F(SteadyFrameTest, EveryFrameOfTheBundledShowThatLoadsNothingAllocatesNothingInOurCode) {
@@ -69,12 +89,15 @@ TEST_F(SteadyFrameTest, EveryFrameOfTheBundledShowThatLoadsNothingAllocatesNothi
   const auto lastMs =
       static_cast<std::uint32_t>((parts.totalTime - parts.startTime) * 1000) - kFrameMs;
   int steadyFrames = 0, loadingFrames = 0;
+  float before = -1.0f;  // demo time of the frame before
   for (testMilliseconds = 0; testMilliseconds < lastMs; testMilliseconds += kFrameMs) {
     const int texturesBefore = textureCount();
     startCountingAllocations();
     runFrame();
     const long allocations = stopCountingAllocations();
-    if (textureCount() != texturesBefore) {
+    const bool partLoads = loadingPartBegins(parts, before, clockTime());
+    before = clockTime();
+    if (textureCount() != texturesBefore || partLoads) {
       ++loadingFrames;
       continue;
     }

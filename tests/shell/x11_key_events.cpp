@@ -73,10 +73,9 @@ KeySym keySym(TestKey key) {
   return XK_Escape;
 }
 
-}  // namespace
-
-bool sendKeyToWindow(const char* title, int width, int height, TestKey key, int timeoutMs,
-                     bool shift) {
+// Waits (up to timeoutMs) for the window, then sends it what `send` sends.
+template <class Send>
+bool sendToWindow(const char* title, int width, int height, int timeoutMs, Send send) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   const auto previousHandler = XSetErrorHandler(ignoreXError);
@@ -85,8 +84,34 @@ bool sendKeyToWindow(const char* title, int width, int height, TestKey key, int 
     window = findMappedWindow(display, title, width, height);
     if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (window) sendKey(display, window, keySym(key), shift);
+  if (window) send(display, window);
   XCloseDisplay(display);
   XSetErrorHandler(previousHandler);
   return window != 0;
+}
+
+// What a window manager sends when the window's close button is pressed.
+void sendClose(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+}
+
+}  // namespace
+
+bool sendKeyToWindow(const char* title, int width, int height, TestKey key, int timeoutMs,
+                     bool shift) {
+  return sendToWindow(title, width, height, timeoutMs, [&](Display* display, Window window) {
+    sendKey(display, window, keySym(key), shift);
+  });
+}
+
+bool sendCloseToWindow(const char* title, int width, int height, int timeoutMs) {
+  return sendToWindow(title, width, height, timeoutMs, sendClose);
 }
