@@ -321,7 +321,7 @@ void addLights(AseScene& scene) {
   scene.lights.push_back(aseOmni("EyeLeft", eyeOf(1.0f), {1.0f, 0.16f, 0.05f}, true));
   scene.lights.push_back(aseOmni("EyeRight", eyeOf(-1.0f), {1.0f, 0.16f, 0.05f}, true));
   scene.lights.push_back(aseOmni("Sun", {-3000, 600, 700}, {1.0f, 0.5f, 0.25f}, true));
-  scene.lights.push_back(aseOmni("Moon", {2600, -2200, 2400}, {0.16f, 0.18f, 0.36f}, true));
+  scene.lights.push_back(aseOmni("Moon", {2600, -2200, 2400}, {0.3f, 0.24f, 0.34f}, true));
   scene.lights.push_back(aseOmni("SparkLight", {250, 0, 190}, {0.6f, 0.8f, 1.0f}, true));
   char name[16];
   for (int i = 1; i <= 4; ++i) {
@@ -383,9 +383,9 @@ AseScene skullScene() {
   scene.fileName = "skull.max";
   scene.comment = "AsciiExport Version  2,00 - zungen skull";
   scene.lastFrame = kLoopFrames;
-  scene.materials.push_back(material("Bone", "skull_bone", 0.12f, {1, 0.95f, 0.85f}));
+  scene.materials.push_back(material("Bone", "skull_bone", 0.16f, {1, 0.93f, 0.8f}));
   scene.materials.push_back(material("Ground", "skull_ground", 0.09f, {0.95f, 0.85f, 0.75f}));
-  scene.materials.push_back(material("Stone", "skull_rock", 0.09f, {0.9f, 0.85f, 0.8f}));
+  scene.materials.push_back(material("Stone", "skull_rock", 0.16f, {1, 0.9f, 0.8f}));
   scene.materials.push_back(material("Spear", "skull_spear", 0.08f, {1, 1, 1}));
   AseMaterial feathers = material("Crow", "crow", 0.06f, {0.8f, 0.8f, 0.9f});
   feathers.twoSided = true;

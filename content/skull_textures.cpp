@@ -19,11 +19,11 @@ namespace {
 Colour boneColour(float u, float v) {
   const float turns = u - 0.5f, up = -0.16f + 0.41f * v;
   const float n = fractalNoise(u * 12, v * 6, 12, 5, 301U);
-  const float cracks = ridge(fractalNoise(u * 7 + 3, v * 4, 7, 4, 303U), 18);
+  const float cracks = ridge(fractalNoise(u * 7 + 3, v * 4, 7, 4, 303U), 28);
   const float stains = fractalNoise(u * 5, v * 3, 5, 3, 305U);
   Colour c = mix(Colour{0.62f, 0.52f, 0.38f}, Colour{0.93f, 0.86f, 0.7f}, n);
   c = mix(c, Colour{0.42f, 0.3f, 0.18f}, smoothStep(0.55f, 0.8f, stains) * 0.5f);
-  c = scale(c, 1.0f - 0.35f * cracks);
+  c = scale(c, 1.0f - 0.2f * cracks);
   c = scale(c, 1.0f - 0.92f * smoothStep(0.05f, 0.6f, skullHollow(turns, up)));
   // Dust and dirt up from the sand.
   return mix(c, Colour{0.3f, 0.2f, 0.12f}, (1.0f - smoothStep(0.0f, 0.25f, v)) * 0.8f);
@@ -45,7 +45,7 @@ Colour groundColour(float u, float v) {
 Colour rockColour(float u, float v) {
   const float n = fractalNoise(u * 8, v * 4, 8, 5, 321U);
   const float strata = 0.5f + 0.5f * sinTurns(v * 9.0f + n * 1.5f);
-  Colour c = mix(Colour{0.22f, 0.17f, 0.15f}, Colour{0.5f, 0.4f, 0.33f}, n);
+  Colour c = mix(Colour{0.3f, 0.23f, 0.19f}, Colour{0.66f, 0.54f, 0.44f}, n);
   return scale(c, 0.75f + 0.25f * strata);
 }
 
@@ -99,7 +99,7 @@ Colour cloudColour(float u, float v) {
 // Ragged wisps, fading out toward the sheet's sides.
 float cloudAlpha(float u, float v) {
   const float sides = smoothStep(0.0f, 0.3f, u) * (1.0f - smoothStep(0.7f, 1.0f, u));
-  return smoothStep(0.52f, 0.85f, cloudDensity(u, v)) * 0.45f * sides;
+  return smoothStep(0.52f, 0.85f, cloudDensity(u, v)) * 0.38f * sides;
 }
 
 // ---- the sky box ------------------------------------------------------------------------------

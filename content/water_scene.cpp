@@ -63,7 +63,7 @@ AseMesh caveFloor() {
         const float rubble = (fractalNoise(x / 90.0f + 40, y / 90.0f + 40, 64, 4, 31U) - 0.45f) *
                              70.0f * smoothStep(110.0f, 260.0f, r);
         const float pebbles = (valueNoise(x / 14.0f + 9, y / 14.0f + 9, 256, 33U) - 0.5f) * 5.0f;
-        return AseVec3{x, y, kPoolFloor + 124.0f * shore + rubble + pebbles};
+        return AseVec3{x, y, kPoolFloor + 134.0f * shore + rubble + pebbles};
       },
       true, false);
   m.position = {};
@@ -150,10 +150,12 @@ AseMesh ray() {
 // ---- the alien --------------------------------------------------------------------------------
 
 // The body is built standing at the pool's centre, facing -y, its hips at kBuiltHips; then it
-// is scaled and lowered so that it stands waist deep, its pivot on the water, where the camera
-// looks. Its bounding sphere reaches beyond 100 below and above, so it pushes its wake.
+// is scaled and lowered so that it stands waist deep on the pool's floor. Its pivot is its chest,
+// where the first camera looks; its bounding sphere about the pivot reaches from the feet, more
+// than 100 under the water, to above 100, so it pushes its wake.
 constexpr float kBuiltHips = 44.0f, kAlienScale = 0.86f, kHipsUnderWater = 10.0f;
-constexpr float kSkinBottom = -106.0f, kSkinTop = 122.0f;
+constexpr float kAlienPivot = 60.0f;
+constexpr float kSkinBottom = -114.0f, kSkinTop = 122.0f;
 struct AlienParts {
   AseMesh body;
   int eyesFrom = 0, eyesTo = 0;  // the eyes' vertices
@@ -165,8 +167,8 @@ void addLegs(AseMesh& body) {
   for (float side : {-1.0f, 1.0f}) {
     addPart(body, aseTaperedSweep(
                       "leg",
-                      pathThrough({{side * 15, 4, -64},
-                                   {side * 18, -9, -14},
+                      pathThrough({{side * 15, 4, -75},
+                                   {side * 18, -9, -20},
                                    {side * 15, -2, 14},
                                    {side * 12, 2, 44}}),
                       [](float t) {
@@ -176,7 +178,7 @@ void addLegs(AseMesh& body) {
     addPart(body,
             aseTaperedSweep(
                 "foot",
-                pathThrough({{side * 15, 8, -63}, {side * 17, -10, -64}, {side * 19, -26, -66}}),
+                pathThrough({{side * 15, 8, -74}, {side * 17, -10, -75}, {side * 19, -26, -77}}),
                 [](float t) {
                   return aseProfile({4.5f, 3.5f, 0.5f}, t);
                 },
@@ -302,7 +304,7 @@ AseMesh alien() {
   aseMove(parts.body, {0, 0, -kBuiltHips - kHipsUnderWater});
   bakeSkin(parts);
   AseMesh m = std::move(parts.body);
-  m.position = {};
+  m.position = {0, 0, kAlienPivot};
   m.material = kSkin;
   constexpr int kSteps = 16;
   AseTrack position{AseTrackType::position, false, {}};
@@ -312,7 +314,8 @@ AseMesh alien() {
     const float r = 48.0f + 9.0f * sinTurns(2.0f * s);
     const int frame = kLoopFrames * k / kSteps;
     position.keys.push_back(
-        {frame, {r * cosTurns(s), r * sinTurns(s) + 8.0f, 3.0f * sinTurns(3.0f * s)}, 0});
+        {frame, {r * cosTurns(s), r * sinTurns(s) + 8.0f, kAlienPivot + 3.0f * sinTurns(3.0f * s)},
+         0});
     // Facing -y, it first turns half round to face along the loop (+y at the start), then a
     // 16th of a turn counter-clockwise per step (the player's positive angle is clockwise).
     turn.keys.push_back({frame, {0, 0, 1}, k == 0 ? 3.1415927f : -6.2831853f / kSteps});
@@ -325,12 +328,12 @@ AseMesh alien() {
 // ---- lights and emitters -----------------------------------------------------------------------
 
 void addLights(AseScene& scene) {
-  // The cave's light, a cold glow high on the wall to the left of the pool.
-  scene.lights.push_back(aseOmni("Omni01", {-170, 160, 250}, {0.55f, 0.72f, 1.0f}, true));
+  // The cave's light, a cold glow under the vault beside the hole.
+  scene.lights.push_back(aseOmni("Omni01", {-60, 70, 360}, {0.6f, 0.78f, 1.0f}, true));
   // Where the ray meets the water; it flickers when the ray opens.
   scene.lights.push_back(aseOmni("RayLight", {0, -10, 50}, {0.35f, 0.62f, 1.0f}, true));
   // Teal fill from the camera side, low.
-  scene.lights.push_back(aseOmni("Omni02", {60, -700, 120}, {0.12f, 0.3f, 0.34f}, true));
+  scene.lights.push_back(aseOmni("Omni02", {60, -700, 120}, {0.2f, 0.42f, 0.48f}, true));
   // The particles' shapes, out of sight under the floor.
   scene.lights.push_back(aseOmni("BlackParticle", {0, 0, -300}, {0.55f, 0.45f, 0.3f}, false));
   scene.lights.push_back(aseOmni("WhiteParticle", {0, 0, -300}, {0.14f, 0.27f, 0.38f}, false));
@@ -375,15 +378,15 @@ AseCamera camera(const char* name, AseVec3 target, AseTrack track, float fov) {
 void addCameras(AseScene& scene) {
   // The first follows the figure (the player aims it) from an arc in front of the pool.
   scene.cameras.push_back(camera(
-      "Camera01", {0, 0, 0},
+      "Camera01", {0, 0, kAlienPivot},
       aseLoopTrack(
-          {{-170, -170, 35}, {-60, -230, 60}, {100, -210, 45}, {180, -150, 30}, {40, -230, 40}},
+          {{-110, -120, 28}, {-40, -160, 36}, {60, -150, 30}, {120, -100, 24}, {20, -155, 32}},
           kLoopFrames),
       1.25f));
   // Low over the water, looking up at the figure and the ray.
   AseCamera low =
       camera("Camera02", {0, 20, 70},
-             aseLoopTrack({{-120, -120, 38}, {-60, -150, 44}, {20, -160, 36}, {-40, -140, 42}},
+             aseLoopTrack({{-170, -170, 40}, {-90, -215, 46}, {30, -225, 38}, {-60, -200, 44}},
                           kLoopFrames),
              1.3f);
   low.targetTracks.push_back(

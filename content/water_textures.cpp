@@ -47,8 +47,8 @@ Colour skinColour(float u, float v) {
   if (v > 0.88f) return Colour{0.55f, 1.0f, 1.0f};
   Ramp light{
       6,
-      {Colour{0.015f, 0.015f, 0.04f}, Colour{0.05f, 0.07f, 0.12f}, Colour{0.12f, 0.17f, 0.22f},
-       Colour{0.26f, 0.34f, 0.38f}, Colour{0.5f, 0.6f, 0.62f}, Colour{0.86f, 0.95f, 0.96f}}};
+      {Colour{0.02f, 0.02f, 0.05f}, Colour{0.07f, 0.09f, 0.15f}, Colour{0.17f, 0.22f, 0.28f},
+       Colour{0.33f, 0.42f, 0.46f}, Colour{0.58f, 0.68f, 0.7f}, Colour{0.9f, 0.97f, 0.98f}}};
   Colour c = light.at(u);
   const float rib = 0.5f + 0.5f * cosTurns(v * 15.0f);
   const float blotch = fractalNoise(u * 5 + 3, v * 22, 64, 4, 930U);
