@@ -1,6 +1,7 @@
 #include "assets/pak.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/data_path.h"
@@ -148,6 +150,21 @@ bool readLooseWhole(const char* name, std::vector<std::uint8_t>& bytes) {
   close(fd);
   bytes.resize(got);
   return true;
+}
+
+// A whole loose regular file mapped read-only, its pages taken in at once (one system call
+// instead of a fault per page). False when it is not there or cannot be mapped.
+bool mapLooseWhole(const char* name, void*& mapping, std::size_t& size) {
+  const char* path = dataFilePath(name);
+  const int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+  if (fd < 0) return false;
+  struct stat facts {};
+  const bool regular = fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_size > 0;
+  size = regular ? static_cast<std::size_t>(facts.st_size) : 0;
+  mapping = regular ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : nullptr;
+  close(fd);
+  if (mapping == MAP_FAILED) mapping = nullptr;
+  return mapping != nullptr;
 }
 
 // From the first byte to the file's size, into bytes (which keeps its capacity).
@@ -407,6 +424,55 @@ bool pakReadWholeFile(const char* name, std::vector<std::uint8_t>& bytes) {
   if (handle < 0) return false;
   readAllInto(handle, bytes);
   pakClose(handle);
+  return true;
+}
+
+void WholeFile::swap(WholeFile& other) noexcept {
+  std::swap(data, other.data);
+  std::swap(size, other.size);
+  owned.swap(other.owned);
+  std::swap(mapping, other.mapping);
+  std::swap(mappingSize, other.mappingSize);
+}
+
+WholeFile& WholeFile::operator=(WholeFile&& other) noexcept {
+  if (this != &other) {
+    clear();
+    swap(other);
+  }
+  return *this;
+}
+
+void WholeFile::clear() {
+  if (mapping) munmap(mapping, mappingSize);
+  mapping = nullptr;
+  mappingSize = 0;
+  std::vector<std::uint8_t>().swap(owned);
+  data = nullptr;
+  size = 0;
+}
+
+void WholeFile::take(std::vector<std::uint8_t> bytes) {
+  clear();
+  owned = std::move(bytes);
+  data = owned.data();
+  size = owned.size();
+}
+
+bool pakMapWholeFile(const char* name, WholeFile& file) {
+  file.clear();
+  if (!name) return false;
+  void* mapping = nullptr;
+  std::size_t size = 0;
+  if (mapLooseWhole(name, mapping, size)) {
+    file.mapping = mapping;
+    file.mappingSize = file.size = size;
+    file.data = static_cast<const std::uint8_t*>(mapping);
+    return true;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!pakReadWholeFile(name, bytes)) return false;
+  file.take(std::move(bytes));
   return true;
 }
 

@@ -31,3 +31,33 @@ std::vector<std::uint8_t> pakReadAll(int handle);
 // room takes no new memory. False when it cannot be opened.
 bool pakReadWholeFile(const char* name, std::vector<std::uint8_t>& bytes);
 const char* pakArchiveName();              // "" when no archive is open
+
+// A whole file, read-only, for the readers of large files (scene texts and their twins). A
+// loose file is mapped into memory, so its bytes are neither copied nor zeroed first and take
+// no heap; an archive entry, or a loose file that cannot be mapped, is read into `owned`.
+// A mapped file must not shrink while it is read (its lost end would fault). Move-only; the
+// bytes live as long as the record.
+struct WholeFile {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  std::vector<std::uint8_t> owned;  // the bytes when they are not mapped
+
+  WholeFile() = default;
+  WholeFile(WholeFile&& other) noexcept { swap(other); }
+  WholeFile& operator=(WholeFile&& other) noexcept;
+  ~WholeFile() { clear(); }
+  // Drops the bytes and returns their memory.
+  void clear();
+  // The bytes become `bytes` (a decoded copy, say).
+  void take(std::vector<std::uint8_t> bytes);
+
+ private:
+  friend bool pakMapWholeFile(const char* name, WholeFile& file);
+  void* mapping = nullptr;
+  std::size_t mappingSize = 0;
+  void swap(WholeFile& other) noexcept;
+};
+
+// The named file ("rb") into `file`, a loose file winning as in pakOpen. False when it cannot
+// be opened.
+bool pakMapWholeFile(const char* name, WholeFile& file);

@@ -192,17 +192,18 @@ ZipLoad damaged(std::string& failure, const std::string& why) {
 
 ZipLoad zipLoad(const char* name, std::vector<std::uint8_t>& bytes, std::string& failure) {
   if (zipStream.mode != ZIP_CLOSED) demoError("Cannot open two zip files simultaneously!");
-  std::vector<std::uint8_t> file;
-  if (!pakReadWholeFile(name, file)) return ZipLoad::missing;
-  if (file.size() < 4) return damaged(failure, "shorter than its length prefix");
-  const std::uint32_t length = static_cast<std::uint32_t>(file[0]) |
-                               static_cast<std::uint32_t>(file[1]) << 8 |
-                               static_cast<std::uint32_t>(file[2]) << 16 |
-                               static_cast<std::uint32_t>(file[3]) << 24;
+  WholeFile file;
+  if (!pakMapWholeFile(name, file)) return ZipLoad::missing;
+  if (file.size < 4) return damaged(failure, "shorter than its length prefix");
+  const std::uint8_t* prefix = file.data;
+  const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) |
+                               static_cast<std::uint32_t>(prefix[1]) << 8 |
+                               static_cast<std::uint32_t>(prefix[2]) << 16 |
+                               static_cast<std::uint32_t>(prefix[3]) << 24;
   // Deflate cannot expand data more than about 1000 to 1: a larger length is no stream of ours.
-  if (length / 1032 > file.size() || length > 0x7FFFFFFFu)
+  if (length / 1032 > file.size || length > 0x7FFFFFFFu)
     return damaged(failure, "length prefix larger than the data");
-  wholeStream = WholeStream{file.data() + 4, file.size() - 4, nullptr};
+  wholeStream = WholeStream{file.data + 4, file.size - 4, nullptr};
   if (unzInit(memoryInput) != 0) return damaged(failure, withCode("unzInit()"));
   bytes.resize(length);
   const int got = length ? unzRead(bytes.data(), static_cast<int>(length)) : unzRead(nullptr, 0);

@@ -2,7 +2,9 @@
 // and 15 251 texture vertices each) parsed by our reader and by libassimp in the same run, and
 // the same scene loaded from its twin. MB/s are of the text (the twin load counts the same
 // bytes, so the rates compare directly). peak_MB: the largest heap in use during one load
-// above what was live before it, from a counting operator new (bench/heap_counter.cpp).
+// above what was live before it, from a counting operator new (bench/heap_counter.cpp). Our
+// reader maps a loose file into memory instead of reading it (text_MB, or the twin's
+// compressed size, beside the heap); libassimp reads it onto the heap.
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>

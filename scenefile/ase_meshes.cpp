@@ -98,7 +98,7 @@ void storeFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   checkIndex(i, list.counts.faces, "face index");
   for (int k = 0; k < 3; ++k) checkIndex(abc[k], list.counts.vertices, "face vertex");
   if (!list.store) return;
-  Face& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
+  TempFace& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
   Face& face = list.mesh->faces[within(i, list.mesh->faces.size())];
   for (int k = 0; k < 3; ++k)
     temp.vertexIndices[k] = face.vertexIndices[k] = static_cast<std::uint32_t>(abc[k]);
@@ -118,8 +118,8 @@ void mapFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   checkIndex(i, list.counts.faces, "face index");
   for (int k = 0; k < 3; ++k) checkIndex(abc[k], list.counts.finalVertices, "texture face vertex");
   if (!list.store) return;
-  const std::vector<Vertex>& temps = *list.tempVertices;
-  const Face& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
+  const std::vector<TempVertex>& temps = *list.tempVertices;
+  const TempFace& temp = (*list.tempFaces)[within(i, list.tempFaces->size())];
   Face& face = list.mesh->faces[within(i, list.mesh->faces.size())];
   for (int k = 0; k < 3; ++k) {
     const std::uint32_t from = temp.vertexIndices[k];
@@ -131,9 +131,8 @@ void mapFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   }
 }
 
-// The entry lines of each list, from the raw text after their token.
+// The entry lines of each list, from the raw text after their token (only when list.parse).
 void vertexEntry(ListTarget& list, const char* p, const char* end) {
-  if (!list.parse) return;
   std::int32_t index;
   float v[3];
   if (!(p = scanInt(p, end, index)) || !(p = scanFloat(p, end, v[0])) ||
@@ -147,7 +146,6 @@ void vertexEntry(ListTarget& list, const char* p, const char* end) {
 
 // "i: A: a B: b C: c", then edge flags and smoothing groups that the reader does not take.
 void faceEntry(ListTarget& list, const char* p, const char* end) {
-  if (!list.parse) return;
   std::int32_t index, abc[3];
   if (!(p = scanInt(p, end, index)) || !(p = scanLiteral(p, end, ':'))) badValues();
   for (int k = 0; k < 3; ++k)
@@ -160,7 +158,6 @@ void faceEntry(ListTarget& list, const char* p, const char* end) {
 }
 
 void textureVertexEntry(ListTarget& list, const char* p, const char* end) {
-  if (!list.parse) return;
   std::int32_t index;
   float u, v;
   if (!(p = scanInt(p, end, index)) || !(p = scanFloat(p, end, u)) || !scanFloat(p, end, v))
@@ -173,7 +170,6 @@ void textureVertexEntry(ListTarget& list, const char* p, const char* end) {
 }
 
 void textureFaceEntry(ListTarget& list, const char* p, const char* end) {
-  if (!list.parse) return;
   std::int32_t index, abc[3];
   if (!(p = scanInt(p, end, index)) || !(p = scanInt(p, end, abc[0])) ||
       !(p = scanInt(p, end, abc[1])) || !scanInt(p, end, abc[2]))
@@ -183,24 +179,23 @@ void textureFaceEntry(ListTarget& list, const char* p, const char* end) {
   mapFace(list, index, abc);
 }
 
-// The same entries from the twin: bare values, i the entry's place in the list.
-void binaryVertex(ListTarget& list, CommandReader& r, std::int32_t i) {
-  const float p[3] = {r.rawFloat(), r.rawFloat(), r.rawFloat()};
+// The same entries from the twin: bare values at e, i the entry's place in the list.
+void binaryVertex(ListTarget& list, const std::uint8_t* e, std::int32_t i) {
+  const float p[3] = {streamFloat(e), streamFloat(e + 4), streamFloat(e + 8)};
   storeVertex(list, i, p);
 }
 
-void binaryFace(ListTarget& list, CommandReader& r, std::int32_t i) {
-  const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+void binaryFace(ListTarget& list, const std::uint8_t* e, std::int32_t i) {
+  const std::int32_t abc[3] = {streamInt32(e), streamInt32(e + 4), streamInt32(e + 8)};
   storeFace(list, i, abc);
 }
 
-void binaryTextureVertex(ListTarget& list, CommandReader& r, std::int32_t i) {
-  const float u = r.rawFloat();
-  storeTextureVertex(list, i, u, r.rawFloat());
+void binaryTextureVertex(ListTarget& list, const std::uint8_t* e, std::int32_t i) {
+  storeTextureVertex(list, i, streamFloat(e), streamFloat(e + 4));
 }
 
-void binaryTextureFace(ListTarget& list, CommandReader& r, std::int32_t i) {
-  const std::int32_t abc[3] = {r.raw32(), r.raw32(), r.raw32()};
+void binaryTextureFace(ListTarget& list, const std::uint8_t* e, std::int32_t i) {
+  const std::int32_t abc[3] = {streamInt32(e), streamInt32(e + 4), streamInt32(e + 8)};
   mapFace(list, i, abc);
 }
 
@@ -209,7 +204,7 @@ struct MeshList {
   std::uint8_t code;
   const char* entryToken;  // lower case, no blank
   EntryReader textEntry;
-  void (*binaryEntry)(ListTarget& list, CommandReader& r, std::int32_t i);
+  void (*binaryEntry)(ListTarget& list, const std::uint8_t* e, std::int32_t i);
   int entryBytes;
   std::int32_t MeshCounts::*count;  // the entries the list must have
   const char* countToken;
@@ -227,7 +222,7 @@ constexpr MeshList kTextureFaceList = {cmd::meshTFaceList, "*mesh_tface", textur
                                        "*MESH_NUMFACES"};
 
 // Text: the entry lines, which must be as many as the count says. Twin: that many bare entries
-// and the closing 0xFF; pass 1 passes over them.
+// and the closing 0xFF, read in place; pass 1 passes over them.
 void readMeshList(const MeshList& kind) {
   writeLine(kind.code);
   ListTarget& list = beginList();
@@ -240,13 +235,13 @@ void readMeshList(const MeshList& kind) {
     return;
   }
   CommandReader& r = sceneFile().reader;
-  if (passTwo()) {
-    for (std::int32_t i = 0; i < n; ++i) kind.binaryEntry(list, r, i);
-  } else {
-    const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(kind.entryBytes);
-    if (bytes > r.size - r.position) sceneFail("list cut short");
-    r.position += bytes;
-  }
+  const auto entryBytes = static_cast<std::size_t>(kind.entryBytes);
+  const std::size_t bytes = static_cast<std::size_t>(n) * entryBytes;
+  if (bytes > r.size - r.position) sceneFail("list cut short");
+  const std::uint8_t* entries = r.data + r.position;
+  r.position += bytes;
+  if (passTwo())
+    for (std::int32_t i = 0; i < n; ++i) kind.binaryEntry(list, entries + i * entryBytes, i);
   if (r.raw8() != cmd::endOfBlock) sceneFail("list not closed by 0xFF");
 }
 
@@ -277,15 +272,15 @@ inline void addCornerNormal(const Vector& a, const Vector& b, const Vector& c, V
 // Every face adds its unit normal once to each corner; face size does not weigh.
 void computeTemporaryNormals() {
   SceneFileState& s = sceneFile();
-  std::vector<Vertex>& v = s.tempVertices;
-  for (Vertex& vertex : v) vertex.normal = Vector(0, 0, 0);
-  for (const Face& f : s.tempFaces) {
-    Vertex &a = v[f.vertexIndices[0]], &b = v[f.vertexIndices[1]], &c = v[f.vertexIndices[2]];
+  std::vector<TempVertex>& v = s.tempVertices;
+  for (TempVertex& vertex : v) vertex.normal = Vector(0, 0, 0);
+  for (const TempFace& f : s.tempFaces) {
+    TempVertex &a = v[f.vertexIndices[0]], &b = v[f.vertexIndices[1]], &c = v[f.vertexIndices[2]];
     addCornerNormal(a.position, b.position, c.position, a.normal);
     addCornerNormal(b.position, c.position, a.position, b.normal);
     addCornerNormal(c.position, a.position, b.position, c.normal);
   }
-  for (Vertex& vertex : v) vertex.normal.normalize();
+  for (TempVertex& vertex : v) vertex.normal.normalize();
 }
 
 void readName(std::uint8_t code, char (&name)[kLoaderNameSize]) {
@@ -463,7 +458,7 @@ void onMeshNumVertex() {
   MeshCounts& c = counts();
   c.vertices = c.finalVertices = c.textureVertices = n;
   c.vertexList = false;
-  if (passTwo()) sceneFile().tempVertices.assign(static_cast<std::size_t>(n), Vertex{});
+  if (passTwo()) sceneFile().tempVertices.assign(static_cast<std::size_t>(n), TempVertex{});
 }
 
 void onMeshNumFaces() {
@@ -471,7 +466,7 @@ void onMeshNumFaces() {
   const std::int32_t m = readCount(cmd::meshNumFaces);
   counts().faces = m;
   counts().faceList = false;
-  if (passTwo()) sceneFile().tempFaces.assign(static_cast<std::size_t>(m), Face{});
+  if (passTwo()) sceneFile().tempFaces.assign(static_cast<std::size_t>(m), TempFace{});
 }
 
 void onMeshNumTVertex() {

@@ -96,17 +96,6 @@ std::array<CommandInfo, 256> buildTable() {
 
 const std::array<CommandInfo, 256> kTable = buildTable();
 
-std::uint32_t le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-float asFloat(std::uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 }  // namespace
 
 const CommandInfo& commandInfo(std::uint8_t code) { return kTable[code]; }
@@ -145,12 +134,12 @@ std::uint8_t CommandReader::raw8() {
 
 std::int32_t CommandReader::raw32() {
   need(4);
-  const std::uint32_t bits = le32(data + position);
+  const std::int32_t value = streamInt32(data + position);
   position += 4;
-  return static_cast<std::int32_t>(bits);
+  return value;
 }
 
-float CommandReader::rawFloat() { return asFloat(static_cast<std::uint32_t>(raw32())); }
+float CommandReader::rawFloat() { return std::bit_cast<float>(raw32()); }
 
 void CommandReader::readString() {
   const std::size_t start = position;
@@ -282,8 +271,8 @@ struct StreamWalk {
     *dump += text;
   }
 
-  float floatAt(std::size_t at) const { return asFloat(le32(data + at)); }
-  std::int32_t intAt(std::size_t at) const { return static_cast<std::int32_t>(le32(data + at)); }
+  float floatAt(std::size_t at) const { return streamFloat(data + at); }
+  std::int32_t intAt(std::size_t at) const { return streamInt32(data + at); }
 
   void printValues(Payload payload, std::size_t at) {
     if (!dump) return;

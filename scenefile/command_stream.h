@@ -5,6 +5,7 @@
 // commands by bare entries and 0xFF, their length taken from the mesh's count commands. The
 // stream ends with 0xFE. On disk it sits inside the compressed stream (assets/zip_stream.h).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -66,6 +67,17 @@ struct CommandInfo {
 };
 
 const CommandInfo& commandInfo(std::uint8_t code);
+
+// A 32-bit value of the stream at p (little-endian).
+inline std::int32_t streamInt32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
+                                   static_cast<std::uint32_t>(p[1]) << 8 |
+                                   static_cast<std::uint32_t>(p[2]) << 16 |
+                                   static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline float streamFloat(const std::uint8_t* p) {
+  return std::bit_cast<float>(streamInt32(p));
+}
 
 // Appends commands while a text file is converted. Values are stored as given; the caller has
 // already applied the conversions that the command table describes.

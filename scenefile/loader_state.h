@@ -53,6 +53,17 @@ struct MeshCounts {
   bool vertexList = false, faceList = false, textureVertexList = false;
 };
 
+// The current mesh's vertex list by its text index (pass 2): each position and the normal its
+// faces give it, and each face's corners as indices into the list. The texture face list moves
+// them into the mesh's final vertices.
+struct TempVertex {
+  Vector position;
+  Vector normal;
+};
+struct TempFace {
+  std::uint32_t vertexIndices[3] = {0, 0, 0};
+};
+
 // What the entries of the text or twin list being read go into, looked up once per list.
 struct ListTarget {
   bool parse = false;  // values are needed: always in pass 2, in pass 1 while converting
@@ -60,8 +71,8 @@ struct ListTarget {
   bool write = false;  // converting
   MeshCounts counts;
   Mesh* mesh = nullptr;
-  std::vector<Vertex>* tempVertices = nullptr;
-  std::vector<Face>* tempFaces = nullptr;
+  std::vector<TempVertex>* tempVertices = nullptr;
+  std::vector<TempFace>* tempFaces = nullptr;
 };
 
 struct SceneFileState {
@@ -70,7 +81,7 @@ struct SceneFileState {
   int pass = 1;
   Scene* scene = nullptr;
   std::string fileName;
-  std::vector<std::uint8_t> text;  // the whole .ase, decoded
+  WholeFile text;  // the whole .ase, decoded
   TextLines lines;
   std::vector<std::uint8_t> stream;  // the whole command stream (binary mode)
   CommandReader reader;
@@ -84,8 +95,8 @@ struct SceneFileState {
   int depth = 0;
   std::int32_t meshIndex = -1, lightIndex = -1, materialIndex = -1, cameraIndex = -1;
   std::vector<MeshCounts> counts;
-  std::vector<Vertex> tempVertices;  // the current mesh's, by text index (pass 2)
-  std::vector<Face> tempFaces;
+  std::vector<TempVertex> tempVertices;
+  std::vector<TempFace> tempFaces;
   ListTarget list;
   std::int32_t lastKeyFrame = 0;
 

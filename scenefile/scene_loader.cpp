@@ -49,9 +49,9 @@ std::string stampOf(const std::vector<std::uint8_t>& stream) {
 
 // The text's second line as the stamp is compared with it: without its last character (the
 // closing quote), from two characters after its first blank (past the blank and the quote).
-std::string commentOf(const std::vector<std::uint8_t>& text) {
+std::string commentOf(const WholeFile& text) {
   TextLines lines;
-  lines.start(text);
+  lines.start(text.data, text.size);
   lines.next();
   lines.next();
   std::string second(lines.line, static_cast<std::size_t>(lines.length));
@@ -61,13 +61,13 @@ std::string commentOf(const std::vector<std::uint8_t>& text) {
   return second.substr(blank + 2);
 }
 
-bool readText(const std::string& name, std::vector<std::uint8_t>& text) {
-  if (!pakReadWholeFile(name.c_str(), text)) return false;
+bool readText(const std::string& name, WholeFile& text) {
+  if (!pakMapWholeFile(name.c_str(), text)) return false;
   decodeSceneText(text);
   return true;
 }
 
-SceneFormChoice choose(const char* baseName, std::vector<std::uint8_t>& text) {
+SceneFormChoice choose(const char* baseName, WholeFile& text) {
   const std::string twinName = fileNameOf(baseName, ".kv3");
   const std::string textName = fileNameOf(baseName, ".ase");
   SceneFormChoice c;
@@ -117,7 +117,7 @@ void runPass(int pass) {
   s.inAnimation = s.inTrack = false;
   s.depth = 0;
   if (s.mode == SceneMode::text) {
-    s.lines.start(s.text);
+    s.lines.start(s.text.data, s.text.size);
     while (!s.lines.atEnd()) dispatchLine();
     return;
   }
@@ -172,7 +172,7 @@ void releaseLoad() {
   SceneFileState& s = sceneFile();
   release(s.tempVertices);
   release(s.tempFaces);
-  release(s.text);
+  s.text.clear();
   release(s.stream);
   release(s.writer.bytes);
   s.converting = false;
@@ -202,7 +202,7 @@ void loadText(const char* fileName, Scene* scene, const char* twinName) {
   s.converting = twinName && twinWritable(twinName);
   if (s.converting) {
     s.writer.bytes.clear();
-    s.writer.bytes.reserve(s.text.size() / 2);
+    s.writer.bytes.reserve(s.text.size / 2);
   }
   runBothPasses(twinName);
 }
@@ -229,7 +229,7 @@ std::vector<SceneMeshCounts> lastSceneCounts() {
 }
 
 SceneFormChoice chooseSceneForm(const char* baseName) {
-  std::vector<std::uint8_t> text;
+  WholeFile text;
   return choose(baseName, text);
 }
 
@@ -244,7 +244,7 @@ void load3DScene(const char* baseName, Scene* scene) {
       demoError("File %s not found", textName.c_str());
     case SceneForm::twin:
       demoLog("reading %s\n", twinName.c_str());  // the log tells which form each start read
-      release(s.text);
+      s.text.clear();
       s.stream = std::move(choice.stream);
       loadTwin(twinName.c_str(), scene);
       return;

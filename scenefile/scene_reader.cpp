@@ -241,21 +241,21 @@ void skipBlock() {
 
 namespace {
 
-// The raw line starts with the token (lower case, no blank; `upper` in capitals, as exporters
-// write it) and more follows after a blank.
+bool sameEightBytes(const char* a, const char* b) {
+  std::uint64_t x, y;
+  std::memcpy(&x, a, 8);
+  std::memcpy(&y, b, 8);
+  return x == y;
+}
+
+// The raw line starts with the token (lower case, no blank, 8 to 16 bytes; `upper` in capitals,
+// as exporters write it) and more follows after a blank.
 bool startsWithEntry(const char* p, const char* end, const char* token, const char* upper,
                      std::size_t n) {
   if (static_cast<std::size_t>(end - p) <= n || isLineContent(static_cast<unsigned char>(p[n])))
     return false;
-  // Capitals first, eight bytes at a time (memcmp of a short run costs a call).
-  std::size_t same = 0;
-  for (std::uint64_t a, b; same + 8 <= n; same += 8) {
-    std::memcpy(&a, p + same, 8);
-    std::memcpy(&b, upper + same, 8);
-    if (a != b) break;
-  }
-  while (same < n && p[same] == upper[same]) ++same;
-  if (same == n) return true;
+  // Capitals first, as the first and the last eight bytes (memcmp of a short run costs a call).
+  if (sameEightBytes(p, upper) && sameEightBytes(p + n - 8, upper + n - 8)) return true;
   for (std::size_t i = 0; i < n; ++i) {
     char c = p[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -271,8 +271,9 @@ int readListBlock(const char* entryToken, EntryReader entry) {
   TextLines& lines = s.lines;
   const int openedAt = lines.lineNumber;
   const std::size_t n = std::strlen(entryToken);
-  char upper[32];
-  for (std::size_t i = 0; i < n && i < sizeof upper; ++i) {
+  char upper[16];
+  if (n < 8 || n > sizeof upper) demoError("list entry token %s is not 8 to 16 bytes", entryToken);
+  for (std::size_t i = 0; i < n; ++i) {
     const char c = entryToken[i];
     upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
@@ -285,7 +286,7 @@ int readListBlock(const char* entryToken, EntryReader entry) {
     if (result != 0) continue;
     if (*lines.rawBegin == '}') break;
     if (startsWithEntry(lines.rawBegin, lines.rawEnd, entryToken, upper, n)) {
-      entry(s.list, lines.rawBegin + n, lines.rawEnd);
+      if (s.list.parse) entry(s.list, lines.rawBegin + n, lines.rawEnd);
       ++entries;
       continue;
     }

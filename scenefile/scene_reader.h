@@ -45,8 +45,9 @@ void parseKindBlock(std::uint8_t objectKind, std::uint8_t code);
 int countBlock();
 // Text lists: reads the block that the current line opens like parseBlock, but its entry lines
 // (those that start with `entryToken`, lower case, no blank) go straight from the raw text to
-// `entry` with the values after the token, without normalising or a token search. Returns
-// the number of entry lines.
+// `entry` with the values after the token, without normalising or a token search; when the
+// list's values are not needed (ListTarget::parse), they are only counted. Returns the number
+// of entry lines.
 using EntryReader = void (*)(ListTarget& list, const char* values, const char* end);
 int readListBlock(const char* entryToken, EntryReader entry);
 // Text: consumes the block that the current line opens, nested blocks included, running no

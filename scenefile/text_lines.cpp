@@ -1,6 +1,7 @@
 #include "scenefile/text_lines.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -45,34 +46,25 @@ std::vector<std::uint8_t> fromUtf16(const std::uint8_t* bytes, std::size_t size,
 
 }  // namespace
 
-void decodeSceneText(std::vector<std::uint8_t>& text) {
-  const std::uint8_t* bytes = text.data();
-  const std::size_t size = text.size();
-  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) text = fromUtf16(bytes, size, false);
-  else if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) text = fromUtf16(bytes, size, true);
-  else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) text.erase(text.begin(), text.begin() + 3);
+void decodeSceneText(WholeFile& text) {
+  const std::uint8_t* bytes = text.data;
+  const std::size_t size = text.size;
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+    text.take(fromUtf16(bytes, size, false));
+  } else if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+    text.take(fromUtf16(bytes, size, true));
+  } else if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    text.data += 3;
+    text.size -= 3;
+  }
 }
 
-void TextLines::start(const std::vector<std::uint8_t>& text) {
-  cursor = TextCursor{text.data(), text.size(), 0};
+void TextLines::start(const std::uint8_t* text, std::size_t size) {
+  cursor = TextCursor{text, size, 0};
   lineNumber = 0;
   line[0] = '\0';
   length = 0;
   rawBegin = rawEnd = nullptr;
-}
-
-int TextLines::nextRaw() {
-  line[0] = '\0';
-  length = 0;
-  rawBegin = rawEnd = nullptr;
-  TextSpan span;
-  if (!cursor.nextLine(span)) return -1;
-  ++lineNumber;
-  if (span.rawLength > kTextLineSize - 1) return -2;
-  if (span.begin == span.end) return -1;
-  rawBegin = span.begin;
-  rawEnd = span.end;
-  return 0;
 }
 
 void TextLines::normalise() {

@@ -5,29 +5,31 @@
 // null when the text does not hold one.
 
 #include <cstdint>
-#include <cstring>
 
 #include "scenefile/text_lines.h"
 
-// Exporters pad their columns with runs of blanks: eight at a time first.
+// A plain loop: exporters pad their columns alike, so its branches are well predicted, and it
+// measured faster than taking eight bytes at a time.
 inline const char* skipBlanks(const char* p, const char* end) {
-  constexpr std::uint64_t kEight = 0x2020202020202020u;
-  std::uint64_t word;
-  while (end - p >= 8 && (std::memcpy(&word, p, 8), word == kEight)) p += 8;
   while (p < end && !isLineContent(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
 
-// A value outside the 32-bit range is refused.
+// 0 to 9 for a digit, more for anything else.
+inline unsigned digitValue(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+inline bool isDigit(char c) { return digitValue(c) < 10; }
+
+// A value outside the 32-bit range is refused, and so are more than 11 digits.
 inline const char* scanInt(const char* p, const char* end, std::int32_t& value) {
   p = skipBlanks(p, end);
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   const char* first = p;
+  const char* last = end - p > 11 ? p + 11 : end;
   std::uint64_t magnitude = 0;
-  for (; p < end && *p >= '0' && *p <= '9' && p - first < 11; ++p)
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
-  if (p == first || (p < end && *p >= '0' && *p <= '9')) return nullptr;
+  for (unsigned digit; p < last && (digit = digitValue(*p)) < 10; ++p)
+    magnitude = magnitude * 10 + digit;
+  if (p == first || (p < end && isDigit(*p))) return nullptr;
   const std::int64_t signedValue =
       negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   if (signedValue < INT32_MIN || signedValue > INT32_MAX) return nullptr;
@@ -51,14 +53,14 @@ inline const char* scanFloat(const char* p, const char* end, float& value) {
   if (negative) ++q;
   std::uint32_t digits = 0;
   int count = 0, after = 0;
-  for (; q < end && *q >= '0' && *q <= '9' && count < 9; ++q, ++count)
-    digits = digits * 10 + static_cast<std::uint32_t>(*q - '0');
+  for (; q < end && isDigit(*q) && count < 9; ++q, ++count)
+    digits = digits * 10 + digitValue(*q);
   if (q < end && *q == '.')
-    for (++q; q < end && *q >= '0' && *q <= '9' && count < 9; ++q, ++count, ++after)
-      digits = digits * 10 + static_cast<std::uint32_t>(*q - '0');
+    for (++q; q < end && isDigit(*q) && count < 9; ++q, ++count, ++after)
+      digits = digits * 10 + digitValue(*q);
   const bool plain = count > 0 && count < 9 && after <= 10 && digits < (1u << 24) &&
-                     !(q < end && ((*q >= '0' && *q <= '9') || *q == 'e' || *q == 'E' ||
-                                   *q == 'x' || *q == 'X' || *q == '.'));
+                     !(q < end && (isDigit(*q) || *q == 'e' || *q == 'E' || *q == 'x' ||
+                                   *q == 'X' || *q == '.'));
   if (!plain) return scanFloatSlowly(p, end, value);
   const float magnitude = static_cast<float>(digits) / kTens[after];
   value = negative ? -magnitude : magnitude;

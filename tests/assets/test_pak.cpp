@@ -381,6 +381,34 @@ TEST_F(PakTest, WithoutAnArchiveLooseFilesStillWork) {
   }
 }
 
+std::string bytesOf(const WholeFile& file) {
+  return std::string(reinterpret_cast<const char*>(file.data), file.size);
+}
+
+// Loose files are mapped (no heap taken), archive entries read; both give the stored bytes and
+// keep them through a move.
+TEST_F(PakTest, WholeFilesAreMappedWhenLooseAndReadFromTheArchive) {
+  openArchive({{"data\\both.raw", "archived"}, {"data\\entry.raw", "only in the archive"}});
+  writeFile("data/both.raw", "loose bytes");
+  writeFile("data/empty.raw", "");
+  WholeFile file;
+  ASSERT_TRUE(pakMapWholeFile("data\\both.raw", file));
+  EXPECT_EQ(bytesOf(file), "loose bytes");
+  EXPECT_TRUE(file.owned.empty());
+  WholeFile moved = std::move(file);
+  EXPECT_EQ(bytesOf(moved), "loose bytes");
+  EXPECT_EQ(file.size, 0u);
+  ASSERT_TRUE(pakMapWholeFile("data\\entry.raw", moved));
+  EXPECT_EQ(bytesOf(moved), "only in the archive");
+  EXPECT_EQ(moved.data, moved.owned.data());
+  ASSERT_TRUE(pakMapWholeFile("data\\empty.raw", moved));
+  EXPECT_EQ(moved.size, 0u);
+  EXPECT_FALSE(pakMapWholeFile("data\\none.raw", moved));
+  EXPECT_EQ(moved.size, 0u);
+  moved.take({'d', 'e', 'c'});
+  EXPECT_EQ(bytesOf(moved), "dec");
+}
+
 TEST_F(PakTest, ArchiveNameIsKeptInFullAndClearedByExit) {
   const std::string name = "a-rather-long-archive-file-name-of-the-show.pak";
   writeFile(name, buildArchive({{"x", "1"}}));

@@ -69,3 +69,4 @@ TEST(TextCursor, WholeLinesComeInPlace) {
   TextSpan none;
   EXPECT_FALSE(in.nextLine(none));
 }
+

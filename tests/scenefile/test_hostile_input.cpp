@@ -242,4 +242,27 @@ TEST_F(HostileInputTest, ForeignExportsLoad) {
   EXPECT_STREQ((*plain->meshes)[2]->name, (*scene->meshes)[2]->name);
 }
 
+// A byte order mark says how the text is encoded: UTF-8 (passed over) and UTF-16 in either byte
+// order give the scene of the plain text, and the twin made from each is current.
+TEST_F(HostileInputTest, TextsWithAByteOrderMarkGiveThePlainScene) {
+  const std::string text = aseText(richScene());
+  writeAse("plain", text);
+  auto plain = loadScene("data\\plain");
+  std::string bigEndian = "\xFE\xFF";
+  for (char c : text) {
+    bigEndian += '\0';
+    bigEndian += c;
+  }
+  const std::pair<std::string, std::string> encodings[] = {
+      {"utf8", "\xEF\xBB\xBF" + text}, {"utf16le", utf16le(text)}, {"utf16be", bigEndian}};
+  for (const auto& [name, bytes] : encodings) {
+    SCOPED_TRACE(name);
+    writeAse(name, bytes);
+    const std::string baseName = "data\\" + name;
+    auto scene = loadScene(baseName.c_str());
+    expectSameScene(*plain, *scene);
+    EXPECT_EQ(chooseSceneForm(baseName.c_str()).form, SceneForm::twin);
+  }
+}
+
 }  // namespace

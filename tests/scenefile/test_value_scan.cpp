@@ -59,4 +59,43 @@ TEST(ValueScanTest, IntegersStopWhereScanfStopsAndRefuseWhatDoesNotFit) {
   }
 }
 
+// Values in a line are followed by more text: what follows changes neither the value nor where
+// the scan stops.
+TEST(ValueScanTest, WhatFollowsAValueDoesNotChangeIt) {
+  const char* const texts[] = {"0",         "7",          "-42",          "12345678",   "123456789",
+                               "99999999",  "00000000001", "000000000001", "2147483648", "1.",
+                               ".5",        "-0.0000",    "12345678.",    ".12345678",  ".123456789",
+                               "1234567.8", "16777215",   "16777216.5",   "0.00000001", "3.25e2",
+                               "50.0002",   "-1.5705",    "x",            "-",          "+9.75"};
+  for (const char* text : texts) {
+    for (const char* tail : {"", "\t", ":    A:     0 B:     1", "\t0.0000\t49.9755", "9", ".5"}) {
+      const std::string line = std::string(text) + tail;
+      const char* begin = line.c_str();
+      const char* end = begin + line.size();
+      const std::string alone = std::string(text) + (tail[0] >= '0' || tail[0] == '.' ? tail : "");
+      float expected = 0;
+      char* stop = nullptr;
+      expected = std::strtof(alone.c_str(), &stop);
+      float value = -1;
+      const char* next = scanFloat(begin, end, value);
+      if (stop == alone.c_str()) {
+        EXPECT_EQ(next, nullptr) << line;
+      } else {
+        ASSERT_NE(next, nullptr) << line;
+        EXPECT_EQ(next - begin, stop - alone.c_str()) << line;
+        EXPECT_EQ(value, expected) << line;
+      }
+      std::int32_t integer = 0;
+      const char* intNext = scanInt(begin, end, integer);
+      std::int32_t shortInteger = 0;
+      const char* shortNext = scanInt(alone.c_str(), alone.c_str() + alone.size(), shortInteger);
+      EXPECT_EQ(intNext != nullptr, shortNext != nullptr) << line;
+      if (intNext && shortNext) {
+        EXPECT_EQ(integer, shortInteger) << line;
+        EXPECT_EQ(intNext - begin, shortNext - alone.c_str()) << line;
+      }
+    }
+  }
+}
+
 }  // namespace
