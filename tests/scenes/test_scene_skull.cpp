@@ -423,4 +423,19 @@ TEST_F(SceneSkullTest, EveryObjectTheSceneLooksUpMustBeInTheFile) {
         call(*s, "animate", 0, {2});
       },
       kExits, "Scene SceneSkull: viewer\\[2\\] not defined!");
+  // The textures it fetches by name: the crows' and the spark canvas, which must be 128 x 128.
+  EXPECT_EXIT(
+      {
+        std::filesystem::remove("data/crow.bmp");
+        build();
+      },
+      kExits, "Texture data\\\\crow.bmp not found");
+  EXPECT_EXIT(
+      {
+        writeFile("data/spark.bmp", bmp24(TestImage(64, 64)));
+        auto s = build();
+        call(*s, "animate", 0, {0});
+      },
+      kExits, "Spark texture data\\\\spark is 64x64, must be 128x128");
+  EXPECT_EXIT(SceneSkull(), kExits, "File data\\\\skull.ase not found");
 }

@@ -36,6 +36,7 @@ struct WaterFixture {
   AseVec3 figureAt{0, -2000, 0};  // out of view; the wake tests bring it into the water
   std::string without;            // an object left out
   bool cameras = true;
+  int moreLights = 0;  // further lights, switched on
 };
 
 // The water over -90..90; a figure with a radius of 150 held at `figureAt` by its track; the
@@ -79,6 +80,8 @@ AseScene waterFile(const WaterFixture& f) {
                                 aseOmni("RayLight", {0, 400, 100}, {1, 1, 1}, true),
                                 aseOmni("Omni01", {0, -100000, 100}, {1, 1, 1}, true)})
     if (light.name != f.without) s.lights.push_back(light);
+  for (int i = 0; i < f.moreLights; ++i)
+    s.lights.push_back(aseOmni("Lamp" + std::to_string(i), {0, -6000, 0}, {1, 1, 1}, true));
   if (f.cameras) {
     AseCamera& follower = s.cameras.emplace_back();
     follower.name = "Follower";
@@ -376,4 +379,10 @@ TEST_F(SceneWaterTest, EveryObjectTheSceneLooksUpMustBeInTheFile) {
       },
       kExits, "Scene SceneWater: viewer\\[0\\] not defined!");
   EXPECT_EXIT(SceneWater(), kExits, "File data\\\\water_alien.ase not found");
+  // The particles' lights never count; the file's own switched-on lights do.
+  WaterFixture crowded;
+  crowded.moreLights = 6;
+  EXPECT_EQ(build(crowded)->activeLights->size(), 8u);
+  crowded.moreLights = 7;
+  EXPECT_EXIT(build(crowded), kExits, "Scene SceneWater: 9 active lights \\(8 allowed\\)!");
 }
