@@ -10,6 +10,7 @@
 //   ring.material = 2;
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@
 using SurfacePoint = std::function<AseVec3(float u, float v)>;
 AseMesh aseSurface(const std::string& name, int columns, int rows, const SurfacePoint& point,
                    bool wrapU = false, bool wrapV = false);
+
+// A square through the corners a, b, c, d in order around it (its faces turn counter-clockwise
+// seen from where they run so), the texture spread over it from (0, 0) at a to (1, 1) at c,
+// the pivot at its middle. The player's draw arrays hold a and b first, then d and c: one edge,
+// then the opposite one.
+AseMesh aseQuad(const std::string& name, AseVec3 a, AseVec3 b, AseVec3 c, AseVec3 d);
 
 // A flat grid in the xy plane, centred at the origin, facing +z.
 AseMesh asePlane(const std::string& name, float width, float depth, int columns, int rows);
@@ -38,6 +45,10 @@ AseMesh aseLathe(const std::string& name, const std::vector<AseProfilePoint>& pr
 // A tube of `radius` along a closed or open path (t in 0..1 -> centre point).
 AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
                  float radius, int segments, int sides, bool closed);
+// The same with a radius that changes along the path (limbs, horns, spikes: 0 at a tip).
+AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
+                        const std::function<float(float t)>& radius, int segments, int sides,
+                        bool closed);
 
 // A box whose six sides have their own four vertices and a whole texture each, so that its
 // normals stay flat per side (a box of shared corners is shaded round). 24 vertices, 12 faces.
@@ -53,6 +64,20 @@ void aseDisplace(AseMesh& mesh, const std::function<float(AseVec3 vertex)>& amou
 // Appends b's vertices, faces and texture vertices to a (a keeps its name, pivot, material).
 void aseMerge(AseMesh& a, const AseMesh& b);
 
+// Unit vertex normals: the sum of the unit normals of the faces around each vertex (as the
+// player computes them), so shading can be baked into textures.
+std::vector<AseVec3> aseVertexNormals(const AseMesh& mesh);
+// Gives every texture vertex the coordinates uv(vertex index, old coordinates), the vertex being
+// the one a face pairs it with: planar maps, maps from normals. Texture vertices no face uses
+// keep theirs.
+void aseRemapTexture(AseMesh& mesh, const std::function<AseVec3(int vertex, AseVec3 uv)>& uv);
+// Maps the texture straight down the z axis: once every `units` in x and in y.
+void asePlanarMap(AseMesh& mesh, float units);
+
+// Linear through values spaced evenly over t = 0..1 (held beyond): a radius or a height along a
+// shape's length.
+float aseProfile(std::initializer_list<float> values, float t);
+
 // A point given as the player sees it (y up, z toward the viewer) in the file's own
 // coordinates (z up): the reader turns (x, y, z) into (x, z, -y), this is the way back.
 AseVec3 aseFromPlayer(float x, float y, float z);
@@ -62,3 +87,6 @@ AseVec3 aseAdd(AseVec3 a, AseVec3 b);
 AseVec3 aseSub(AseVec3 a, AseVec3 b);
 AseVec3 aseMul(AseVec3 a, float k);
 float aseLength(AseVec3 a);
+AseVec3 aseCross(AseVec3 a, AseVec3 b);
+float aseDot(AseVec3 a, AseVec3 b);
+AseVec3 aseNormalized(AseVec3 a);  // a zero vector stays zero

@@ -98,3 +98,39 @@ float sinTurns(float turns) {
 }
 
 float cosTurns(float turns) { return sinTurns(turns + 0.25f); }
+
+// ---------------------------------------------------------------- painting
+
+float ridge(float noise, int sharpness) {
+  const float r = 1.0f - (noise > 0.5f ? noise - 0.5f : 0.5f - noise) * 2.0f;
+  float out = 1.0f;
+  for (int i = 0; i < sharpness; ++i) out *= r;
+  return out;
+}
+
+namespace {
+
+float texelU(int x, int width) {
+  return (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+}
+float texelV(int y, int height) {
+  return 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+}
+
+}  // namespace
+
+Image paintImage(int width, int height, const std::function<Colour(float u, float v)>& colour) {
+  Image out(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      out.at(x, y) = toRgb(colour(texelU(x, width), texelV(y, height)));
+  return out;
+}
+
+Grey paintGrey(int width, int height, const std::function<float(float u, float v)>& value) {
+  Grey out(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      out.at(x, y) = toByte(value(texelU(x, width), texelV(y, height)));
+  return out;
+}

@@ -4,6 +4,7 @@
 // so every machine computes the same pixels (no library sine or exponent here).
 
 #include <cstdint>
+#include <functional>
 
 #include "content/image.h"
 
@@ -16,6 +17,10 @@ float valueNoise(float x, float y, int period, std::uint32_t seed);
 // Sum of `octaves` noise layers, each twice as fine and half as strong; 0 to 1, tileable when
 // x and y span `period` cells of the coarsest layer.
 float fractalNoise(float x, float y, int period, int octaves, std::uint32_t seed);
+
+// Thin bright lines where a noise value crosses its middle: 1 at 0.5, falling toward 0 and 1,
+// the steeper the higher the sharpness (a power).
+float ridge(float noise, int sharpness);
 
 // Radial fall-off: 1 at the centre, 0 at radius 1 and beyond, smooth at both ends.
 float glowFalloff(float distance);
@@ -32,6 +37,11 @@ struct Ramp {
   Colour stops[8];
   Colour at(float t) const;
 };
+
+// A picture painted texel by texel from its texture coordinates: u across, v up (v = 1 at the
+// top row), each at the texel's centre.
+Image paintImage(int width, int height, const std::function<Colour(float u, float v)>& colour);
+Grey paintGrey(int width, int height, const std::function<float(float u, float v)>& value);
 
 // Sine and cosine of a fraction of a full turn, by polynomial, for patterns that must be
 // the same on every machine.

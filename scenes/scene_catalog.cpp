@@ -7,6 +7,8 @@
 #include "scenes/scene_intro_box.h"
 #include "scenes/scene_layers.h"
 #include "scenes/scene_outtro.h"
+#include "scenes/scene_skull.h"
+#include "scenes/scene_water.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ const SceneTable* const kSceneTables[] = {
     // One line per scene, in construction order: &kSceneFooTable,
     &kSceneHelperTable,
     &kSceneIntroBoxTable,
+    &kSceneWaterTable,
+    &kSceneSkullTable,
     &kSceneLayerParticlesTable,
     &kSceneLayerWideTable,
     &kSceneLayerRotCubesTable,
