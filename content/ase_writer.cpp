@@ -327,17 +327,6 @@ AseMesh& aseAddMesh(AseScene& scene, AseMesh mesh, int material) {
   return scene.meshes.back();
 }
 
-AseLight aseOmni(const std::string& name, AseVec3 position, AseVec3 color, float intensity,
-                 bool on) {
-  AseLight light;
-  light.name = name;
-  light.position = position;
-  light.color = color;
-  light.intensity = intensity;
-  light.on = on;
-  return light;
-}
-
 std::string aseText(const AseScene& scene) {
   AseOut out;
   out.line("*3DSMAX_ASCIIEXPORT\t200");
@@ -421,5 +410,35 @@ AseMesh aseSphere(const std::string& name, float radius, int rings, int segments
         addQuad(m, v, t);
       }
     }
+  return m;
+}
+
+AseLight aseOmni(const std::string& name, AseVec3 position, AseVec3 color, bool on) {
+  AseLight light;
+  light.name = name;
+  light.position = position;
+  light.color = color;
+  light.on = on;
+  return light;
+}
+
+AseTrack aseLoopTrack(const std::vector<AseVec3>& points, int frames) {
+  AseTrack track{AseTrackType::position, false, {}};
+  const int n = static_cast<int>(points.size());
+  for (int k = 0; k <= n; ++k)
+    track.keys.push_back({frames * k / n, points[static_cast<std::size_t>(k % n)], 0});
+  return track;
+}
+
+AseMaterial aseMatte(const std::string& name, const std::string& bitmap, AseVec3 ambient,
+                     AseVec3 diffuse) {
+  AseMaterial m;
+  m.name = name;
+  m.ambient = ambient;
+  m.diffuse = diffuse;
+  m.specular = {0, 0, 0};
+  m.shine = 0;
+  m.shineStrength = 0;
+  m.bitmap = bitmap;
   return m;
 }

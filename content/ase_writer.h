@@ -114,10 +114,8 @@ struct AseScene {
 };
 
 // Building a scene: a mesh appended with its material (the reference holds until the next mesh
-// is added), and an omni light.
+// is added).
 AseMesh& aseAddMesh(AseScene& scene, AseMesh mesh, int material);
-AseLight aseOmni(const std::string& name, AseVec3 position, AseVec3 color = {1, 1, 1},
-                 float intensity = 1.0f, bool on = true);
 
 std::string aseText(const AseScene& scene);
 // Creates missing folders; ends the program with a message when the file cannot be written.
@@ -130,3 +128,14 @@ AseMesh aseBox(const std::string& name, float width, float depth, float height,
                AseVec3 centre = {});
 AseMesh aseSphere(const std::string& name, float radius, int rings, int segments,
                   AseVec3 centre = {});
+
+// A matte material (no highlights) with a diffuse map, e.g. "C:\maps\stone.jpg".
+AseMaterial aseMatte(const std::string& name, const std::string& bitmap, AseVec3 ambient,
+                     AseVec3 diffuse);
+
+// An omni light of that colour, at intensity 1.
+AseLight aseOmni(const std::string& name, AseVec3 position, AseVec3 color, bool on = true);
+
+// A smooth position track through the points at even steps over `frames`, back to the first
+// at the end: a loop.
+AseTrack aseLoopTrack(const std::vector<AseVec3>& points, int frames);

@@ -14,8 +14,8 @@ namespace {
 // Pale flesh with bluish veins and a sickly green-yellow mottle.
 Colour skin(float u, float v) {
   const float mottle = tiledNoise(u, v, 4, 4, 31U);
-  const float veins = noiseRidge(tiledNoise(u, v, 3, 5, 32U), 0.025f) * 0.8f +
-                      noiseRidge(tiledNoise(u + 0.3f, v, 6, 4, 33U), 0.018f) * 0.45f;
+  const float veins = ridge(tiledNoise(u, v, 3, 5, 32U), 27) * 0.8f +
+                      ridge(tiledNoise(u + 0.3f, v, 6, 4, 33U), 38) * 0.45f;
   const float pores = tiledNoise(u, v, 32, 2, 34U);
   Colour c = mix(Colour{0.96f, 0.8f, 0.76f}, Colour{0.82f, 0.84f, 0.6f}, mottle * 0.7f);
   c = mix(c, Colour{0.45f, 0.3f, 0.55f}, clamp01(veins));

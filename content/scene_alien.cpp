@@ -26,12 +26,12 @@ std::vector<AseMaterial> materials() {
   list[kSkin].diffuse = {0.9f, 0.9f, 0.9f};
   list[kSkin].shine = 0.45f;
   list[kSkin].shineStrength = 0.9f;
-  list[kSkin].bitmap = "D:\\creature\\maps\\alien_skin.jpg";
+  list[kSkin].bitmap = "D:\\creature\\maps\\monster_skin.jpg";
   list[kRock].name = "Rock";
   list[kRock].ambient = {0.0f, 0.0f, 0.02f};
   list[kRock].diffuse = {0.55f, 0.52f, 0.6f};
   list[kRock].shine = 0.05f;
-  list[kRock].bitmap = "D:\\creature\\maps\\alien_rock.jpg";
+  list[kRock].bitmap = "D:\\creature\\maps\\monster_rock.jpg";
   list[kChrome].name = "Chrome";
   list[kChrome].ambient = {0.1f, 0.1f, 0.1f};
   list[kChrome].diffuse = {1, 1, 1};
@@ -59,7 +59,7 @@ float crest(float around, float height, float sharpness) {
 // A limb that tapers from root to tip and closes to a point.
 AseMesh limb(const std::string& name, const std::vector<AseVec3>& course, float root, float tip,
              float ribCount, int segments = 28, int sides = 10) {
-  return aseSweep(name, asePath(course), [=](float t, float) {
+  return aseTaperedSweep(name, asePath(course), [=](float t, float) {
     const float taper = root + (tip - root) * t;
     return taper * std::sqrt(clamp01((1.0f - t) * 10.0f)) * ribs(t, ribCount, 0.08f);
   }, segments, sides, false);
@@ -73,7 +73,7 @@ AseMesh spike(AseVec3 root, AseVec3 tip, float radius) {
 // The creature faces -y. Its body leans forward over bent legs; the long head sweeps back
 // into a crest; the tail curls behind it.
 void addCreature(AseScene& scene) {
-  AseMesh body = aseSweep("Body", asePath({{0, 14, 62}, {0, 6, 95}, {0, -6, 130}, {0, -22, 160},
+  AseMesh body = aseTaperedSweep("Body", asePath({{0, 14, 62}, {0, 6, 95}, {0, -6, 130}, {0, -22, 160},
                                            {0, -34, 176}}),
                           [](float t, float around) {
                             const float base = 22.0f + 10.0f * sinTurns(t * 0.5f);
@@ -89,7 +89,7 @@ void addCreature(AseScene& scene) {
   }
   aseAddMesh(scene, body, kSkin);
 
-  AseMesh head = aseSweep("Head", asePath({{0, -74, 170}, {0, -56, 184}, {0, -30, 196},
+  AseMesh head = aseTaperedSweep("Head", asePath({{0, -74, 170}, {0, -56, 184}, {0, -30, 196},
                                            {0, 0, 214}, {0, 28, 236}}),
                           [](float t, float around) {
                             const float base = 8.0f + 14.0f * sinTurns(clamp01(t * 0.9f) * 0.5f);
@@ -106,7 +106,7 @@ void addCreature(AseScene& scene) {
 
   // The jaw hangs from a hinge under the head and snaps open now and then.
   const AseVec3 hinge{0, -34, 170};
-  AseMesh jaw = aseSweep("Jaw", asePath({{0, -72, 158}, {0, -54, 158}, {0, -34, 166}}),
+  AseMesh jaw = aseTaperedSweep("Jaw", asePath({{0, -72, 158}, {0, -54, 158}, {0, -34, 166}}),
                          [](float t) { return 5.0f + 5.0f * t; }, 12, 10, false);
   for (float side : {-1.0f, 1.0f})
     for (int k = 0; k < 4; ++k) {
@@ -251,8 +251,8 @@ AseScene alienScene() {
 // Glossy dark plates with lighter ridges between them and veins.
 Colour skin(float u, float v) {
   const float plates = tiledNoise(u, v, 6, 4, 911U);
-  const float seams = noiseRidge(tiledNoise(u, v, 5, 3, 912U), 0.03f);
-  const float veins = noiseRidge(tiledNoise(u + 0.5f, v, 3, 5, 913U), 0.015f);
+  const float seams = ridge(tiledNoise(u, v, 5, 3, 912U), 23);
+  const float veins = ridge(tiledNoise(u + 0.5f, v, 3, 5, 913U), 46);
   Colour c = mix(Colour{0.12f, 0.1f, 0.16f}, Colour{0.3f, 0.25f, 0.32f}, plates);
   c = mix(c, Colour{0.55f, 0.6f, 0.45f}, seams * 0.8f);
   return mix(c, Colour{0.45f, 0.85f, 0.35f}, veins * 0.7f);
@@ -260,7 +260,7 @@ Colour skin(float u, float v) {
 
 Colour rock(float u, float v) {
   const float n = tiledNoise(u, v, 4, 5, 921U);
-  const float cracks = noiseRidge(tiledNoise(u, v, 6, 3, 922U), 0.02f);
+  const float cracks = ridge(tiledNoise(u, v, 6, 3, 922U), 34);
   Colour c = mix(Colour{0.12f, 0.1f, 0.14f}, Colour{0.4f, 0.32f, 0.36f}, n);
   return mix(c, Colour{0.05f, 0.04f, 0.06f}, cracks);
 }
@@ -307,7 +307,8 @@ Colour planet(SkyDirection d, float& cover) {
   return out;
 }
 
-Colour alienSky(SkyDirection d) {
+Colour alienSky(float x, float y, float z) {
+  const SkyDirection d = unitDirection(x, y, z);
   const float up = d.y;
   Colour c = mix(Colour{0.08f, 0.05f, 0.16f}, Colour{0.01f, 0.01f, 0.05f}, smoothStep(-0.1f, 0.7f, up));
   if (up < -0.05f) c = mix(c, Colour{0.03f, 0.02f, 0.05f}, smoothStep(-0.05f, -0.5f, up));
@@ -334,8 +335,8 @@ Colour alienSky(SkyDirection d) {
 void addAlienScene(ShowFiles& show) {
   const std::string text = aseText(alienScene());
   show.add("data\\monster.ase", Bytes(text.begin(), text.end()));
-  addJpegTexture(show, "data\\alien_skin", paintImage(256, 256, skin));
-  addJpegTexture(show, "data\\alien_rock", paintImage(256, 256, rock));
+  addJpegTexture(show, "data\\monster_skin", paintImage(256, 256, skin));
+  addJpegTexture(show, "data\\monster_rock", paintImage(256, 256, rock));
   const std::string faces[6] = {"top", "bot", "nor", "wes", "sou", "eas"};
   addSkyBox(show, "data\\monster", faces, 512, alienSky);
 }

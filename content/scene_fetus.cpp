@@ -263,7 +263,7 @@ void addBottleAndHose(AseScene& scene) {
 
 // A limb or the body: a sweep that closes to a point where it ends.
 AseMesh limb(const std::vector<AseVec3>& course, float root, float tip) {
-  return aseSweep("", asePath(course), [root, tip](float t) {
+  return aseTaperedSweep("", asePath(course), [root, tip](float t) {
     const float taper = root + (tip - root) * t;
     return taper * std::sqrt(clamp01((1.0f - t) * 6.0f));
   }, 16, 8, false);
@@ -300,7 +300,7 @@ AseMesh fetusHead() {
 // bottom.
 void addFetus(AseScene& scene) {
   const AseVec3 offset{0, 0, -6};
-  AseMesh body = aseSweep("fetus", asePath({{0, -1, 8}, {0, 7, -2}, {0, 8, -13}, {0, 3, -22},
+  AseMesh body = aseTaperedSweep("fetus", asePath({{0, -1, 8}, {0, 7, -2}, {0, 8, -13}, {0, 3, -22},
                                             {0, -5, -26}}),
                           [](float t, float around) {
                             const float base = 12.0f * std::sqrt(sinTurns(t * 0.5f)) + 0.5f;
@@ -354,7 +354,7 @@ void addShelf(AseScene& scene) {
   for (int i = 0; i < 3; ++i) {
     const AseVec3 centre{wallX - 24, jarsY[i], shelfZ + 16};
     const float k = 0.55f + 0.1f * static_cast<float>(i);
-    AseMesh thing = aseSweep("", asePath({aseAdd(centre, aseMul({0, -2, 10}, k)),
+    AseMesh thing = aseTaperedSweep("", asePath({aseAdd(centre, aseMul({0, -2, 10}, k)),
                                           aseAdd(centre, aseMul({0, 6, 0}, k)),
                                           aseAdd(centre, aseMul({0, -4, -10}, k))}),
                              [k](float t) { return k * 9.0f * std::sqrt(sinTurns(t * 0.5f)) + 0.3f; },
@@ -386,7 +386,7 @@ void addPhone(AseScene& scene) {
   aseScale(phone, {1, 1.25f, 1});
   const auto handsetCourse = asePath({{-21, 0, kTableZ + 27}, {0, 0, kTableZ + 31},
                                       {21, 0, kTableZ + 27}});
-  aseMerge(phone, aseSweep("", handsetCourse, [](float t) {
+  aseMerge(phone, aseTaperedSweep("", handsetCourse, [](float t) {
              const float d = 2.0f * t - 1.0f;
              return 3.5f + 2.5f * d * d;
            }, 16, 8, false));
@@ -506,29 +506,32 @@ void addLights(AseScene& scene) {
   scene.lights.push_back(beam);
 
   AseLight bulb = aseOmni("Omni01", turnedPoint(kBulbCentre, kLampPivot, {1, 0, 0}, swing(0)),
-                       {1.0f, 0.7f, 0.38f}, 0.85f, true);
+                          {1.0f, 0.7f, 0.38f});
+  bulb.intensity = 0.85f;
   bulb.tracks.push_back(samplePositions(kFrames, 40, [](float f) {
     return turnedPoint(kBulbCentre, kLampPivot, {1, 0, 0}, swing(f));
   }));
   scene.lights.push_back(bulb);
-  scene.lights.push_back(aseOmni("Omni02", {-380, 20, 140}, {0.3f, 0.42f, 0.3f}, 0.8f, true));
-  scene.lights.push_back(aseOmni("HandLight", {-100, -72, 30}, {0.75f, 0.95f, 1.0f}, 1.0f, true));
+  AseLight fill = aseOmni("Omni02", {-380, 20, 140}, {0.3f, 0.42f, 0.3f});
+  fill.intensity = 0.8f;
+  scene.lights.push_back(fill);
+  scene.lights.push_back(aseOmni("HandLight", {-100, -72, 30}, {0.75f, 0.95f, 1.0f}, true));
 
   // The beacon turns: its light circles out in the room in front of the dome, so that its red
   // sweeps over the walls rather than grazing the one it hangs on.
   const auto beacon = [](float f) {
     return AseVec3{150 + 90 * cosTurns(f), 230 + 90 * sinTurns(f), 190};
   };
-  AseLight alarm = aseOmni("AlarmLight", beacon(0), {1.0f, 0.1f, 0.04f}, 1.0f, true);
+  AseLight alarm = aseOmni("AlarmLight", beacon(0), {1.0f, 0.1f, 0.04f}, true);
   alarm.tracks.push_back(samplePositions(kFrames, 20, beacon));
   scene.lights.push_back(alarm);
 
-  scene.lights.push_back(aseOmni("WaterParticle", {0, 100, kHidden}, {0.7f, 0.88f, 1.0f}, 1, false));
+  scene.lights.push_back(aseOmni("WaterParticle", {0, 100, kHidden}, {0.7f, 0.88f, 1.0f}, false));
   const char* const smoke[4] = {"smokeParticle01", "smokeParticle02", "smokeParticle03",
                                 "smokeParticle04"};
   for (int i = 0; i < 4; ++i)
     scene.lights.push_back(aseOmni(smoke[i], {20.0f * static_cast<float>(i), 150, kHidden},
-                                {0.85f, 0.9f, 1.0f}, 1, false));
+                                   {0.85f, 0.9f, 1.0f}, false));
 }
 
 // ---- cameras ---------------------------------------------------------------------------------

@@ -122,12 +122,14 @@ void addSprayAndShapes(AseScene& scene) {
 }
 
 void addLights(AseScene& scene) {
-  scene.lights.push_back(aseOmni("FireLight", kFireCentre, {1.0f, 0.55f, 0.25f}, 1.2f, true));
-  scene.lights.push_back(aseOmni("LavaGlow01", {-175, -25, 15}, {0.9f, 0.3f, 0.06f}, 1.0f, true));
-  scene.lights.push_back(aseOmni("LavaGlow02", {200, 175, 15}, {0.8f, 0.25f, 0.05f}, 1.0f, true));
-  scene.lights.push_back(aseOmni("SkyFill", {0, -150, 375}, {0.25f, 0.1f, 0.2f}, 1.0f, true));
-  scene.lights.push_back(aseOmni("part03", {0, 10, kHidden}, {1.0f, 0.55f, 0.15f}, 1, false));
-  scene.lights.push_back(aseOmni("part04", {10, 10, kHidden}, {1.0f, 0.9f, 0.55f}, 1, false));
+  AseLight fire = aseOmni("FireLight", kFireCentre, {1.0f, 0.55f, 0.25f});
+  fire.intensity = 1.2f;
+  scene.lights.push_back(fire);
+  scene.lights.push_back(aseOmni("LavaGlow01", {-175, -25, 15}, {0.9f, 0.3f, 0.06f}, true));
+  scene.lights.push_back(aseOmni("LavaGlow02", {200, 175, 15}, {0.8f, 0.25f, 0.05f}, true));
+  scene.lights.push_back(aseOmni("SkyFill", {0, -150, 375}, {0.25f, 0.1f, 0.2f}, true));
+  scene.lights.push_back(aseOmni("part03", {0, 10, kHidden}, {1.0f, 0.55f, 0.15f}, false));
+  scene.lights.push_back(aseOmni("part04", {10, 10, kHidden}, {1.0f, 0.9f, 0.55f}, false));
 }
 
 void addCameras(AseScene& scene) {
@@ -164,8 +166,8 @@ AseScene hellScene() {
 // A dark crust broken into plates, glowing through its cracks.
 Colour lava(float u, float v) {
   const float plates = tiledNoise(u, v, 4, 5, 981U);
-  const float cracks = noiseRidge(tiledNoise(u, v, 3, 4, 982U), 0.06f) +
-                       noiseRidge(tiledNoise(u + 0.4f, v, 6, 3, 983U), 0.04f) * 0.6f;
+  const float cracks = ridge(tiledNoise(u, v, 3, 4, 982U), 11) +
+                       ridge(tiledNoise(u + 0.4f, v, 6, 3, 983U), 17) * 0.6f;
   const float heat = clamp01(cracks + (plates - 0.6f) * 1.5f);
   const Ramp glow{5, {Colour{0.08f, 0.03f, 0.02f}, Colour{0.35f, 0.06f, 0.01f},
                       Colour{0.85f, 0.25f, 0.02f}, Colour{1.0f, 0.65f, 0.15f},
@@ -185,14 +187,15 @@ Colour fire(float u, float v) {
 Colour basalt(float u, float v) {
   const float n = tiledNoise(u, v, 4, 5, 1001U);
   const float grit = tiledNoise(u, v, 32, 2, 1002U);
-  const float veins = noiseRidge(tiledNoise(u, v, 5, 3, 1003U), 0.015f);
+  const float veins = ridge(tiledNoise(u, v, 5, 3, 1003U), 46);
   Colour c = scale(Colour{0.16f, 0.12f, 0.11f}, 0.6f + 0.6f * n + 0.2f * grit);
   return mix(c, Colour{0.9f, 0.3f, 0.05f}, veins * 0.6f);
 }
 
 // Burning clouds: glowing red and orange toward the horizon, smoke-black above, a red haze
 // below where the lava's edge meets the sky.
-Colour hellSky(SkyDirection d) {
+Colour hellSky(float x, float y, float z) {
+  const SkyDirection d = unitDirection(x, y, z);
   const float up = d.y;
   const float warp = fractalNoise3(d.x * 1.5f, d.y * 1.5f, d.z * 1.5f, 3, 1011U);
   const float clouds = fractalNoise3(d.x * 3.0f + warp * 1.5f, d.y * 5.0f, d.z * 3.0f + warp, 6, 1012U);

@@ -15,10 +15,26 @@ int gridIndex(int column, int row, int columns, int rows, bool wrapU, bool wrapV
 
 }  // namespace
 
+float aseProfile(std::initializer_list<float> values, float t) {
+  const std::vector<float> v(values);
+  const float x = (t < 0 ? 0 : (t > 1 ? 1 : t)) * static_cast<float>(v.size() - 1);
+  const auto i = static_cast<std::size_t>(x);
+  if (i + 1 >= v.size()) return v.back();
+  return v[i] + (v[i + 1] - v[i]) * (x - static_cast<float>(i));
+}
+
 AseVec3 aseAdd(AseVec3 a, AseVec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 AseVec3 aseSub(AseVec3 a, AseVec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 AseVec3 aseMul(AseVec3 a, float k) { return {a.x * k, a.y * k, a.z * k}; }
 float aseLength(AseVec3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+AseVec3 aseCross(AseVec3 a, AseVec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float aseDot(AseVec3 a, AseVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+AseVec3 aseNormalized(AseVec3 a) {
+  const float l = aseLength(a);
+  return l > 0 ? aseMul(a, 1.0f / l) : a;
+}
 
 AseMesh aseSurface(const std::string& name, int columns, int rows, const SurfacePoint& point,
                    bool wrapU, bool wrapV) {
@@ -48,6 +64,17 @@ AseMesh aseSurface(const std::string& name, int columns, int rows, const Surface
       m.faces.push_back({v(c, r), v(c + 1, r + 1), v(c, r + 1)});
       m.textureFaces.push_back({t(c, r), t(c + 1, r + 1), t(c, r + 1)});
     }
+  return m;
+}
+
+AseMesh aseQuad(const std::string& name, AseVec3 a, AseVec3 b, AseVec3 c, AseVec3 d) {
+  AseMesh m;
+  m.name = name;
+  m.vertices = {a, b, d, c};
+  m.textureVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  m.faces = {{0, 1, 3}, {0, 3, 2}};
+  m.textureFaces = m.faces;
+  m.position = aseMul(aseAdd(a, c), 0.5f);
   return m;
 }
 
@@ -98,19 +125,19 @@ AseMesh aseLathe(const std::string& name, const std::vector<AseProfilePoint>& pr
 
 AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
                  float radius, int segments, int sides, bool closed) {
-  return aseSweep(name, path, [radius](float) { return radius; }, segments, sides, closed);
+  return aseTaperedSweep(name, path, [radius](float) { return radius; }, segments, sides, closed);
 }
 
-AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
-                 const std::function<float(float t)>& radius, int segments, int sides,
-                 bool closed) {
-  return aseSweep(name, path, [&radius](float t, float) { return radius(t); }, segments, sides,
-                  closed);
+AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
+                        const std::function<float(float t)>& radius, int segments, int sides,
+                        bool closed) {
+  return aseTaperedSweep(name, path, [&radius](float t, float) { return radius(t); }, segments,
+                         sides, closed);
 }
 
-AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
-                 const std::function<float(float t, float around)>& radius, int segments,
-                 int sides, bool closed) {
+AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
+                        const std::function<float(float t, float around)>& radius, int segments,
+                        int sides, bool closed) {
   // A frame per step: the tangent, and a side vector kept close to the previous one.
   std::vector<AseVec3> centres, normals, binormals;
   AseVec3 side{0, 0, 1};
@@ -241,4 +268,34 @@ void aseMerge(AseMesh& a, const AseMesh& b) {
     a.faces.push_back({f.a + vertexBase, f.b + vertexBase, f.c + vertexBase});
   for (const AseTriangle& f : b.textureFaces)
     a.textureFaces.push_back({f.a + textureBase, f.b + textureBase, f.c + textureBase});
+}
+
+std::vector<AseVec3> aseVertexNormals(const AseMesh& mesh) {
+  std::vector<AseVec3> normals(mesh.vertices.size());
+  for (const AseTriangle& f : mesh.faces) {
+    const AseVec3 a = mesh.vertices[f.a], b = mesh.vertices[f.b], c = mesh.vertices[f.c];
+    const AseVec3 n = aseNormalized(aseCross(aseSub(b, a), aseSub(c, a)));
+    for (int v : {f.a, f.b, f.c}) normals[v] = aseAdd(normals[v], n);
+  }
+  for (AseVec3& n : normals) n = aseNormalized(n);
+  return normals;
+}
+
+void aseRemapTexture(AseMesh& mesh, const std::function<AseVec3(int vertex, AseVec3 uv)>& uv) {
+  std::vector<AseVec3> mapped = mesh.textureVertices;
+  for (std::size_t i = 0; i < mesh.faces.size() && i < mesh.textureFaces.size(); ++i) {
+    const AseTriangle f = mesh.faces[i], t = mesh.textureFaces[i];
+    const int corners[3][2] = {{f.a, t.a}, {f.b, t.b}, {f.c, t.c}};
+    for (const auto& corner : corners)
+      mapped[static_cast<std::size_t>(corner[1])] =
+          uv(corner[0], mesh.textureVertices[static_cast<std::size_t>(corner[1])]);
+  }
+  mesh.textureVertices = std::move(mapped);
+}
+
+void asePlanarMap(AseMesh& mesh, float units) {
+  aseRemapTexture(mesh, [&mesh, units](int vertex, AseVec3) {
+    const AseVec3 p = mesh.vertices[static_cast<std::size_t>(vertex)];
+    return AseVec3{p.x / units, p.y / units, 0};
+  });
 }

@@ -1,6 +1,8 @@
 #include "content/show_scenes.h"
 
 #include "content/ase_writer.h"
+#include "content/skull_scene.h"
+#include "content/water_scene.h"
 
 namespace {
 
@@ -57,5 +59,9 @@ AseScene demoScene() {
 void addSceneFiles(ShowFiles& show) {
   const std::string text = aseText(demoScene());
   show.add("data\\demo.ase", Bytes(text.begin(), text.end()));
+  addWaterScene(show);
+  addWaterTextures(show);
+  addSkullScene(show);
+  addSkullTextures(show);
   addLayerSceneFiles(show);
 }

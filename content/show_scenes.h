@@ -5,7 +5,8 @@
 #include "content/show_files.h"
 
 // "data\demo.ase": a tiled box on a helper, a chrome ball, an omni and a spot light and a
-// moving camera; the first scene file of the show, proving the path from text to twin.
+// moving camera; the first scene file of the show, proving the path from text to twin. Then
+// every 3D scene's file and textures.
 void addSceneFiles(ShowFiles& show);
 
 // The five layer scenes' files (content/scene_layers.cpp): "data\layer_particles",

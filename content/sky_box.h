@@ -1,19 +1,29 @@
 #pragma once
-// Sky boxes: six pictures, one per face in the order of a scene's sky box (top, bottom, north,
-// west, south, east), each texel coloured by the direction from the viewer in which the
-// renderer draws it. The faces therefore meet without seams, whatever the shader paints.
+// Sky box faces as the player's renderer draws them around the viewer (top, bottom, north,
+// west, south, east; the picture's top row upward, its left edge at the viewer's left), made
+// from a sky given by direction, so that the faces meet without seams. The faces' corners are
+// the renderer's own table (render/sky_box.h).
 
 #include <functional>
 #include <string>
 
+#include "content/image.h"
 #include "content/show_files.h"
 
-// A unit direction in the player's axes: y up, the scene file's -y is +z.
+enum class SkyFace { top, bottom, north, west, south, east };
+
+// The colour seen along (x, y, z), in the player's axes (y up, north +z, east +x); the
+// direction is not normalised.
+using Sky = std::function<Colour(float x, float y, float z)>;
+
+Image skyBoxFace(SkyFace face, int size, const Sky& sky);
+
+// All six faces as "<prefix><suffix>.jpg", the suffixes in the order of SkyFace.
+void addSkyBox(ShowFiles& show, const std::string& prefix, const std::string (&suffixes)[6],
+               int size, const Sky& sky);
+
+// A direction of unit length, for skies painted from one.
 struct SkyDirection {
   float x, y, z;
 };
-using SkyShader = std::function<Colour(SkyDirection)>;
-
-// Adds "<prefix><suffix>.jpg" for the six faces, size x size texels each.
-void addSkyBox(ShowFiles& show, const std::string& prefix, const std::string (&suffixes)[6],
-               int size, const SkyShader& shader);
+SkyDirection unitDirection(float x, float y, float z);

@@ -85,11 +85,6 @@ float tiledNoise(float u, float v, int cells, int octaves, std::uint32_t seed) {
                       seed);
 }
 
-float noiseRidge(float n, float width) {
-  const float d = n > 0.5f ? n - 0.5f : 0.5f - n;
-  return smoothStep(width, 0.0f, d);
-}
-
 float valueNoise3(float x, float y, float z, std::uint32_t seed) {
   const int x0 = floorInt(x), y0 = floorInt(y), z0 = floorInt(z);
   const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0),
@@ -139,11 +134,38 @@ float sinTurns(float turns) {
 
 float cosTurns(float turns) { return sinTurns(turns + 0.25f); }
 
-Image paintImage(int width, int height, const TexelShader& shader) {
+// ---------------------------------------------------------------- painting
+
+float ridge(float noise, int sharpness) {
+  const float r = 1.0f - (noise > 0.5f ? noise - 0.5f : 0.5f - noise) * 2.0f;
+  float out = 1.0f;
+  for (int i = 0; i < sharpness; ++i) out *= r;
+  return out;
+}
+
+namespace {
+
+float texelU(int x, int width) {
+  return (static_cast<float>(x) + 0.5f) / static_cast<float>(width);
+}
+float texelV(int y, int height) {
+  return 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+}
+
+}  // namespace
+
+Image paintImage(int width, int height, const std::function<Colour(float u, float v)>& colour) {
   Image out(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      out.at(x, y) = toRgb(shader((static_cast<float>(x) + 0.5f) / static_cast<float>(width),
-                                  1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(height)));
+      out.at(x, y) = toRgb(colour(texelU(x, width), texelV(y, height)));
+  return out;
+}
+
+Grey paintGrey(int width, int height, const std::function<float(float u, float v)>& value) {
+  Grey out(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      out.at(x, y) = toByte(value(texelU(x, width), texelV(y, height)));
   return out;
 }

@@ -20,14 +20,16 @@ float fractalNoise(float x, float y, int period, int octaves, std::uint32_t seed
 
 // Fractal noise that tiles over the unit square, `cells` lattice cells across; 0 to 1.
 float tiledNoise(float u, float v, int cells, int octaves, std::uint32_t seed);
-// 1 where a noise value crosses its middle, falling to 0 at `width` from it: veins, cracks.
-float noiseRidge(float n, float width);
 
 // Smooth value noise in space, 0 to 1, for pictures made from directions (sky boxes), which
 // have no seams to tile over.
 float valueNoise3(float x, float y, float z, std::uint32_t seed);
 // Sum of `octaves` layers of valueNoise3, each twice as fine and half as strong; 0 to 1.
 float fractalNoise3(float x, float y, float z, int octaves, std::uint32_t seed);
+
+// Thin bright lines where a noise value crosses its middle: 1 at 0.5, falling toward 0 and 1,
+// the steeper the higher the sharpness (a power).
+float ridge(float noise, int sharpness);
 
 // Radial fall-off: 1 at the centre, 0 at radius 1 and beyond, smooth at both ends.
 float glowFalloff(float distance);
@@ -45,12 +47,12 @@ struct Ramp {
   Colour at(float t) const;
 };
 
+// A picture painted texel by texel from its texture coordinates: u across, v up (v = 1 at the
+// top row), each at the texel's centre.
+Image paintImage(int width, int height, const std::function<Colour(float u, float v)>& colour);
+Grey paintGrey(int width, int height, const std::function<float(float u, float v)>& value);
+
 // Sine and cosine of a fraction of a full turn, by polynomial, for patterns that must be
 // the same on every machine.
 float sinTurns(float turns);
 float cosTurns(float turns);
-
-// A picture from a shader of texture coordinates (u, v) at the texel centres, v = 0 at the
-// picture's bottom row, as meshes and the player's textures count it.
-using TexelShader = std::function<Colour(float u, float v)>;
-Image paintImage(int width, int height, const TexelShader& shader);

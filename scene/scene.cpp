@@ -95,12 +95,13 @@ void Scene::computeActiveLights() {
   if (count > 0) activeLights = std::move(indices);
 }
 
-Viewer* Scene::getCurrentViewer() const {
+Viewer* Scene::getCurrentViewer() const { return getViewer(currentViewer); }
+
+Viewer* Scene::getViewer(std::int32_t index) const {
   if (!viewers) demoError("Scene %s: no viewers defined!", name);
-  if (currentViewer < 0 || static_cast<std::size_t>(currentViewer) >= viewers->size() ||
-      !(*viewers)[currentViewer])
-    demoError("Scene %s: viewer[%d] not defined!", name, currentViewer);
-  return (*viewers)[currentViewer].get();
+  if (index < 0 || static_cast<std::size_t>(index) >= viewers->size() || !(*viewers)[index])
+    demoError("Scene %s: viewer[%d] not defined!", name, index);
+  return (*viewers)[index].get();
 }
 
 void Scene::getStats(std::int32_t* meshCount, std::int32_t* lightCount, std::int32_t* vertexCount,

@@ -71,6 +71,8 @@ struct Scene {
   Object3D* lookUpObject(const char* objectName) const;
   void computeActiveLights();
   Viewer* getCurrentViewer() const;
+  // The viewer at index, with getCurrentViewer's checks and messages.
+  Viewer* getViewer(std::int32_t index) const;
   void getStats(std::int32_t* meshCount, std::int32_t* lightCount, std::int32_t* vertexCount,
                 std::int32_t* faceCount) const;
   // Mesh preparation, once at start-up: flat arrays and texture coordinates for every mesh;

@@ -2,6 +2,17 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+#include <limits>
+
+std::int32_t truncatedParam(void** params, int index) {
+  const float v = numberParam(params, index);
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(v);
+}
+
 void depthOff() {
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_ALWAYS);

@@ -9,7 +9,7 @@
 #include "scene/viewer.h"
 #include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
-#include "scenes/scene_lookup.h"
+#include "scenes/scene_3d.h"
 #include "texture/texture.h"
 
 namespace {
@@ -72,6 +72,5 @@ SceneAlien::SceneAlien() {
     sceneMesh(*this, sphere).texture = getTexture("data\\chrome", 1);
   setSkyBox("data\\monstertop", "data\\monsterbot", "data\\monsternor", "data\\monsterwes",
             "data\\monstersou", "data\\monstereas");
-  computeActiveLights();
-  logSceneStats(*this, "Alien");
+  finishSceneConstruction(*this, "Alien");
 }

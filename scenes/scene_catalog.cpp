@@ -10,6 +10,8 @@
 #include "scenes/scene_intro_box.h"
 #include "scenes/scene_layers.h"
 #include "scenes/scene_outtro.h"
+#include "scenes/scene_skull.h"
+#include "scenes/scene_water.h"
 
 namespace {
 
@@ -17,8 +19,10 @@ const SceneTable* const kSceneTables[] = {
     // One line per scene, in construction order: &kSceneFooTable,
     &kSceneHelperTable,
     &kSceneIntroBoxTable,
+    &kSceneWaterTable,
     &kSceneFetusTable,
     &kSceneAlienTable,
+    &kSceneSkullTable,
     &kSceneHellTable,
     &kSceneLayerParticlesTable,
     &kSceneLayerWideTable,

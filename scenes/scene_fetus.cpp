@@ -16,7 +16,7 @@
 #include "scene/viewer.h"
 #include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
-#include "scenes/scene_lookup.h"
+#include "scenes/scene_3d.h"
 #include "texture/texture.h"
 
 namespace {
@@ -142,16 +142,11 @@ void setUpSingleObjects(Scene& s) {
 void setUpSpray(Scene& s) {
   ParticleSystem& spray = particles(s, kSpray);
   spray.addShape(s.findObject("waterParticle"));
-  spray.parent = s.findObject("HandSprayer");
-  spray.rate = 0.0f;
-  spray.maxCount = 0;
-  spray.velocitySpread = 30.0f;
-  spray.positionSpread = 10.0f;
-  spray.baseVelocity = Vector(0, 0, 0);
-  spray.gravity = Vector(0, 0, 0);
-  spray.life = 1.0f;
-  spray.peakAlpha = 2.0f;
-  spray.particles.reserve(kSprayRecords);
+  applyParticleSetup(spray,
+                     {.rate = 0, .maxCount = 0, .life = 1.0f, .velocitySpread = 30.0f,
+                      .positionSpread = 10.0f, .baseVelocity = Vector(0, 0, 0),
+                      .gravity = Vector(0, 0, 0), .peakAlpha = 2.0f, .room = kSprayRecords},
+                     s.findObject("HandSprayer"));
 }
 
 void setUpSmokeLights(Scene& s) {
@@ -167,34 +162,24 @@ void setUpSmokeLights(Scene& s) {
 void setUpSmoke(Scene& s) {
   ParticleSystem& smoke = particles(s, kSmoke);
   for (const SmokeLight& puff : kSmokeLights) smoke.addShape(s.findObject(puff.name));
-  smoke.parent = s.findObject("cigash");
-  smoke.rate = 17.0f;
-  smoke.maxCount = 40;
-  smoke.velocitySpread = 2.0f;
-  smoke.positionSpread = 0.0f;
-  smoke.baseVelocity = Vector(0, 5, 0);
-  smoke.gravity = Vector(0, 4, 0);
-  smoke.life = 3.0f;
-  smoke.basePosition = Vector(0, 0, 5);
-  smoke.peakAlpha = 1.7f;
+  applyParticleSetup(smoke,
+                     {.rate = 17.0f, .maxCount = 40, .life = 3.0f, .velocitySpread = 2.0f,
+                      .baseVelocity = Vector(0, 5, 0), .gravity = Vector(0, 4, 0),
+                      .basePosition = Vector(0, 0, 5), .peakAlpha = 1.7f, .room = kSmokeRecords},
+                     s.findObject("cigash"));
   smoke.fadeInTime = 1.0f;
-  smoke.particles.reserve(kSmokeRecords);
 }
 
 void setUpBurst(Scene& s) {
   ParticleSystem& burst = particles(s, kBurst);
   for (const char* shape : kBurstShapes) burst.addShape(s.findObject(shape));
-  burst.rate = 300.0f;
-  burst.maxCount = 0;
-  burst.velocitySpread = 170.0f;
-  burst.positionSpread = 50.0f;
-  burst.baseVelocity = Vector(0, 0, 0);
-  burst.gravity = Vector(0, -150, 0);
-  burst.life = 3.0f;
-  burst.peakAlpha = 3.0f;
+  applyParticleSetup(burst,
+                     {.rate = 300.0f, .maxCount = 0, .life = 3.0f, .velocitySpread = 170.0f,
+                      .positionSpread = 50.0f, .baseVelocity = Vector(0, 0, 0),
+                      .gravity = Vector(0, -150, 0), .peakAlpha = 3.0f, .room = kBurstRecords},
+                     nullptr);
   burst.minSpin = -10.0f;
   burst.maxSpin = 10.0f;
-  burst.particles.reserve(kBurstRecords);
 }
 
 void liftAmbient(Scene& s) {
@@ -252,11 +237,6 @@ void setAlarmLight(Scene* scene, float, void** p) {
   sceneLight(*scene, "AlarmLight").intensity = numberParam(p, 0);
 }
 
-// 0 holds the named object at the start of its tracks, 1 at their end.
-void setAnimationState(Scene* scene, float, void** p) {
-  freezeAtFraction(*scene->findObject(textParam(p, 0)), numberParam(p, 1));
-}
-
 // 0 shows the key shape "hose01", 1 "hose02".
 void morphHose(Scene* scene, float, void** p) {
   sceneMesh(*scene, "Hose").morph(sceneMesh(*scene, "Hose01"), sceneMesh(*scene, "Hose02"),
@@ -293,6 +273,5 @@ SceneFetus::SceneFetus() {
   setUpSmoke(*this);
   setUpBurst(*this);
   liftAmbient(*this);
-  computeActiveLights();
-  logSceneStats(*this, "Fetus");
+  finishSceneConstruction(*this, "Fetus");
 }

@@ -11,7 +11,7 @@
 #include "scene/viewer.h"
 #include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
-#include "scenes/scene_lookup.h"
+#include "scenes/scene_3d.h"
 
 namespace {
 
@@ -67,15 +67,11 @@ void setUpSparks(Scene& s) {
   s.particleSystems = allocParticleSystems(1);
   ParticleSystem& sparks = *s.particleSystems->front();
   for (const char* shape : kSparkShapes) sparks.addShape(s.findObject(shape));
-  sparks.rate = 100.0f;
-  sparks.maxCount = 200;
-  sparks.velocitySpread = 20.0f;
-  sparks.baseVelocity = Vector(-30, -10, -30);
-  sparks.life = 2.0f;
-  sparks.gravity = Vector(0, -30, 0);
-  sparks.peakAlpha = 2.0f;
-  sparks.parent = s.findObject("Sprayer01");
-  sparks.particles.reserve(kSparkRecords);
+  applyParticleSetup(sparks,
+                     {.rate = 100.0f, .maxCount = 200, .life = 2.0f, .velocitySpread = 20.0f,
+                      .baseVelocity = Vector(-30, -10, -30), .gravity = Vector(0, -30, 0),
+                      .peakAlpha = 2.0f, .room = kSparkRecords},
+                     s.findObject("Sprayer01"));
 }
 
 }  // namespace
@@ -92,6 +88,5 @@ SceneHell::SceneHell() {
             "data\\hellsouth", "data\\helleast");
   setUpShines(*this);
   setUpSparks(*this);
-  computeActiveLights();
-  logSceneStats(*this, "Hell");
+  finishSceneConstruction(*this, "Hell");
 }

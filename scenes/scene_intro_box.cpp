@@ -17,6 +17,7 @@
 #include "scene/viewer.h"
 #include "scenefile/scene_loader.h"
 #include "scenes/scene_2d.h"
+#include "scenes/scene_3d.h"  // setAnimationState
 
 namespace {
 
@@ -178,16 +179,6 @@ void animate(Scene* scene, float t, void**) {
     light.position += Vector(std::sin(a), std::cos(a), 0.0f) * dt;
   }
   renderScene(s, t);
-}
-
-// The track time f times the duration of the object's last present track.
-void setAnimationState(Scene* scene, float, void** p) {
-  Object3D* object = scene->findObject(textParam(p, 0));
-  float duration = 0.0f;
-  if (object->tracks)
-    for (const auto& track : *object->tracks)
-      if (track) duration = track->duration;
-  object->setFixedTime(numberParam(p, 1) * duration);
 }
 
 void setParticleCount(Scene* scene, float, void** p) {

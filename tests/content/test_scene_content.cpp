@@ -72,7 +72,8 @@ TEST_F(SceneContentTest, ALightKeyedByTurnedPointFollowsTheMeshItsTurnTrackTurns
 namespace {
 
 // Red, green and blue from the direction's x, y and z.
-Colour directionColour(SkyDirection d) {
+Colour directionColour(float x, float y, float z) {
+  const SkyDirection d = unitDirection(x, y, z);
   return Colour{0.5f + 0.5f * d.x, 0.5f + 0.5f * d.y, 0.5f + 0.5f * d.z};
 }
 
@@ -111,8 +112,7 @@ TEST_F(SkyBoxPictureTest, EveryFaceShowsTheDirectionItIsDrawnIn) {
     viewer.target = Vector(d[0] * 100, d[1] * 100, d[2] * 100);
     clearScreen();
     renderScene(scene, 0);
-    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    const Colour want = directionColour({d[0] / length, d[1] / length, d[2] / length});
+    const Colour want = directionColour(d[0], d[1], d[2]);
     const Pixel got = readPixel(32, 32);
     EXPECT_NEAR(got.r, want.r * 255, 8);
     EXPECT_NEAR(got.g, want.g * 255, 8);

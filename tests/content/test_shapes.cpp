@@ -30,13 +30,17 @@ std::vector<ShapeCase> shapeCases() {
   cases.push_back({"sweep", aseSweep("Hose", [](float t) { return AseVec3{100 * t, 0, 0}; },
                                      3, 6, 8, false),
                    {}, false});
+  cases.push_back({"tapered sweep",
+                   aseTaperedSweep("Horn", [](float t) { return AseVec3{100 * t, 0, 0}; },
+                                   [](float t) { return 6 * (1 - t); }, 6, 8, false),
+                   {}, false});
   // Tapering to a point, with ridges round it.
-  cases.push_back({"sweep ridged",
-                   aseSweep("Tentacle", [](float t) { return AseVec3{100 * t, 0, 0}; },
-                            [](float t, float around) {
-                              return (4 - 4 * t) * (1.0f + 0.2f * std::cos(around * 6.2831853f));
-                            },
-                            8, 8, false),
+  cases.push_back({"ridged sweep",
+                   aseTaperedSweep("Tentacle", [](float t) { return AseVec3{100 * t, 0, 0}; },
+                                   [](float t, float around) {
+                                     return (4 - 4 * t) * (1.0f + 0.2f * std::cos(around * 6.2831853f));
+                                   },
+                                   8, 8, false),
                    {}, false});
   return cases;
 }
@@ -46,7 +50,7 @@ AseVec3 localInside(const ShapeCase& c, AseVec3 centre) {
   if (c.closedAround) return c.inside;
   const std::string name = c.name;
   if (name == "tube" || name == "lathe") return {0, 0, centre.z};
-  if (name.starts_with("sweep")) return {centre.x, 0, 0};
+  if (name.ends_with("sweep")) return {centre.x, 0, 0};
   const float r = std::sqrt(centre.x * centre.x + centre.y * centre.y);  // torus: tube centre
   return {centre.x * 30 / r, centre.y * 30 / r, 0};
 }
@@ -111,6 +115,32 @@ TEST(ShapesTest, EditsMoveScaleTurnAndMergeAboutThePivot) {
   EXPECT_EQ(box.vertices.size(), 2 * vertices);
   EXPECT_EQ(box.faces.size(), 2 * faces);
   EXPECT_EQ(box.faces.back().a, aseBox("Other", 1, 1, 1).faces.back().a + int(vertices));
+}
+
+TEST(ShapesTest, ATaperedSweepFollowsItsRadius) {
+  const AseMesh horn = aseTaperedSweep("Horn", [](float t) { return AseVec3{100 * t, 0, 0}; },
+                                       [](float t) { return 6 * (1 - t); }, 4, 8, false);
+  for (const AseVec3& v : horn.vertices)
+    EXPECT_NEAR(std::sqrt(v.y * v.y + v.z * v.z), 6 * (1 - v.x / 100), 1e-3f) << v.x;
+}
+
+// Vertex normals point out of a box's corners; remapping gives each texture vertex the value
+// of the vertex a face pairs it with.
+TEST(ShapesTest, VertexNormalsAndTextureRemapping) {
+  AseMesh box = aseBox("Box", 2, 2, 2, {5, 0, 0});
+  const std::vector<AseVec3> normals = aseVertexNormals(box);
+  ASSERT_EQ(normals.size(), box.vertices.size());
+  for (std::size_t i = 0; i < normals.size(); ++i) {
+    EXPECT_NEAR(aseLength(normals[i]), 1, 1e-5f);
+    EXPECT_GT(aseDot(normals[i], aseSub(box.vertices[i], box.position)), 0) << i;
+  }
+  aseRemapTexture(box, [&box](int vertex, AseVec3 uv) {
+    return AseVec3{box.vertices[static_cast<std::size_t>(vertex)].x, uv.y, 0};
+  });
+  for (std::size_t i = 0; i < box.faces.size(); ++i) {
+    EXPECT_EQ(box.textureVertices[box.textureFaces[i].a].x, box.vertices[box.faces[i].a].x);
+    EXPECT_EQ(box.textureVertices[box.textureFaces[i].c].x, box.vertices[box.faces[i].c].x);
+  }
 }
 
 class ShapesFileTest : public SceneFileTest {};

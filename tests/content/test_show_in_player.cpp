@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "assets/pak.h"
@@ -147,17 +148,26 @@ TEST_F(ShowInPlayerTest, TheMusicIsTheArchivesLastEntry) {
 }
 
 // The show as it ships: a folder with nothing but zun.pak plays its first frames and ends well.
-// The player writes nothing but the compact twins of the archive's scene files, beside them.
+// The player writes nothing but the compact twins of the archive's scene files, beside them;
+// a second start reads them and writes nothing.
 TEST_F(ShowInPlayerTest, ThePlayerStartsTheShowFromTheArchiveAlone) {
   pakExit();
-  std::string zun = (std::filesystem::path(ZUN_BINARY_DIR) / "zun").string();
-  EXPECT_EQ(runCommand(zun + " --batch --no-sound --windowed --mode 640x480:32 --frames 30"), 0);
+  const std::string zun = (std::filesystem::path(ZUN_BINARY_DIR) / "zun").string();
+  const std::string play = zun + " --batch --no-sound --windowed --mode 640x480:32 --frames 30";
+  EXPECT_EQ(runCommand(play), 0);
   const auto archived = readTree(kShowDir);
+  std::map<std::string, std::filesystem::file_time_type> twins;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
     const std::string path = std::filesystem::relative(e.path(), dir).string();
     if (path == "zun.pak" || (e.is_directory() && path == "data")) continue;
     const bool twin = path.ends_with(".kv3") &&
                       archived.count(path.substr(0, path.size() - 4) + ".ase");
     EXPECT_TRUE(twin) << path << " written by the player";
+    twins[path] = e.last_write_time();
   }
+  EXPECT_TRUE(twins.count("data/water_alien.kv3"));
+  EXPECT_TRUE(twins.count("data/skull.kv3"));
+  EXPECT_EQ(runCommand(play), 0);
+  for (const auto& [path, written] : twins)
+    EXPECT_EQ(std::filesystem::last_write_time(dir / path), written) << path << " written again";
 }

@@ -148,6 +148,17 @@ const std::map<std::string, std::vector<SampleValue>> kSamples = {
     {"SceneOuttro.showVectorBalls", {12.f, .1f, 300.f, 60.f, .05f}},
     {"SceneOuttro.preloadVectorBalls", {"data\\balls_knot.ase"}},
     {"SceneOuttro.drawStars", {.1f, 0.f, .5f}},
+    {"SceneWater.animate", {0.f}},
+    {"SceneWater.setAnimationState", {"WaterAlien", .5f}},
+    {"SceneWater.setRay", {.5f, 20.f, .2f, .05f, .5f}},
+    {"SceneSkull.animate", {0.f}},
+    {"SceneSkull.setLights", {1.f, 1.f, 1.f, .5f, .2f}},
+    {"SceneSkull.setSparkRate", {50.f}},
+    {"SceneSkull.setLaser", {"rock", 50.f}},
+    {"SceneSkull.setLaserOpacity", {.8f, .8f}},
+    {"SceneSkull.setParticleCount", {0.f, 20.f}},
+    {"SceneSkull.killCrow", {1.f}},
+    {"SceneSkull.setAnimationState", {"crow01", .5f}},
 };
 
 // Functions that others of their scene need to have run first (in this order): the scroller

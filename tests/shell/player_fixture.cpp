@@ -47,6 +47,38 @@ std::string smallestLayerScene(bool light, bool mesh) {
   return aseText(scene);
 }
 
+// The smallest file SceneWater builds from: its named meshes (the water with vertices to span
+// its grid), helpers and lights, and a camera.
+std::string smallestWater() {
+  AseScene scene;
+  for (const char* name : {"Water", "WaterAlien", "LightPlane", "RayBlue"})
+    scene.meshes.push_back(aseBox(name, 1, 1, 1));
+  for (const char* name : {"Dummy01", "Dummy02", "Dummy03", "Dummy04"}) {
+    AseMesh& dummy = scene.meshes.emplace_back();
+    dummy.name = name;
+    dummy.helper = true;
+  }
+  for (const char* name : {"BlackParticle", "WhiteParticle", "RayParticle", "RayLight", "Omni01"})
+    scene.lights.push_back(aseOmni(name, {}, {1, 1, 1}));
+  scene.cameras.emplace_back();
+  return aseText(scene);
+}
+
+// The smallest file SceneSkull builds from: its named meshes, three lights before the spark
+// light and the particles' shapes, and a camera.
+std::string smallestSkull() {
+  AseScene scene;
+  for (const char* name : {"rock", "spear01", "spear02", "spear03", "spear04", "spear05", "spear06",
+                           "crow01", "crow02", "crow03", "spark01", "spark02", "spark03", "spark04",
+                           "spark05", "spark06", "laser01", "laser02", "clouds01", "clouds02"})
+    scene.meshes.push_back(aseBox(name, 1, 1, 1));
+  for (const char* name : {"Key1", "Key2", "Key3", "SparkLight", "fire01", "fire02", "fire03",
+                           "fire04", "smoke01", "smoke02", "smoke03", "smoke04"})
+    scene.lights.push_back(aseOmni(name, {}, {1, 1, 1}, false));
+  scene.cameras.emplace_back();
+  return aseText(scene);
+}
+
 // What the catalog's scenes load while they are constructed.
 void writeSceneData() {
   for (const char* logo : kSceneHelperLogoTextures) writePicture(logo);
@@ -55,6 +87,11 @@ void writeSceneData() {
     writePicture(pair[1]);
   }
   writeFile("data/intro_box.ase", smallestIntroBox());
+  writeFile("data/water_alien.ase", smallestWater());
+  writeFile("data/skull.ase", smallestSkull());
+  for (const char* picture : {"data\\crow", "data\\skullbot", "data\\skullnorth", "data\\skullwest",
+                              "data\\skullsouth", "data\\skulleast"})
+    writePicture(picture);
   writePicture("data\\copperbar");
   writeLabScenes();
   writeFile("data/layer_particles.ase", smallestLayerScene(true, false));

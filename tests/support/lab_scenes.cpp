@@ -101,7 +101,7 @@ AseScene smallFetusScene(const std::string& without) {
 AseScene smallAlienScene(const std::string& without) {
   AseScene s;
   s.comment = "AsciiExport Version  2,00 - small monster";
-  s.materials = {material("alien_skin"), material("chrome", true)};
+  s.materials = {material("monster_skin"), material("chrome", true)};
   AseMesh body = aseBox("Body", 10, 10, 10, {0, 0, 0});
   body.material = 0;
   keep(s, without, body);
@@ -150,7 +150,7 @@ void writeLabScene(const std::string& name, const AseScene& scene) {
                               "flare_smoke4"})
       writeTexture(flare, {0, 0, 0});
   } else if (name == "monster") {
-    writeTexture("alien_skin");
+    writeTexture("monster_skin");
     writeTexture("chrome", {255, 255, 255});
     for (const char* face : {"top", "bot", "nor", "wes", "sou", "eas"})
       writeTexture(std::string("monster") + face, {0, 0, 128});

@@ -1,13 +1,14 @@
 #pragma once
 // Scene files in tests: a scratch data root with an empty texture cache and loader state,
-// scenes written with the ASE writer (content/ase_writer.h), loading them, and a
-// field-by-field comparison of two loaded scenes.
+// scenes written with the ASE writer (content/ase_writer.h) and its shapes (content/shapes.h),
+// loading them, and a field-by-field comparison of two loaded scenes.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "content/ase_writer.h"
+#include "content/shapes.h"
 #include "scene/scene.h"
 #include "tests/support/test_support.h"
 
