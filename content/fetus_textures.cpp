@@ -55,7 +55,8 @@ Colour tableTop(float u, float v) {
   const float stains = fractalNoise(u * 6.0f, v * 3.0f, 1 << 12, 5, 62U);
   const float dx = (u - 0.5f) * 1.8f, dy = (v - 0.5f);
   const float light = 0.4f + 0.9f * glowFalloff(std::sqrt(dx * dx + dy * dy) * 1.1f);
-  const float ring = std::fabs(std::sqrt((u - 0.3f) * (u - 0.3f) * 3.3f + (v - 0.62f) * (v - 0.62f)) - 0.06f);
+  const float ring =
+      std::fabs(std::sqrt((u - 0.3f) * (u - 0.3f) * 3.3f + (v - 0.62f) * (v - 0.62f)) - 0.06f);
   Colour c = scale(Colour{0.72f, 0.75f, 0.68f}, 0.75f + 0.35f * streaks);
   c = mix(c, Colour{0.35f, 0.3f, 0.12f}, clamp01((stains - 0.5f) * 2.0f));
   c = mix(c, Colour{0.25f, 0.2f, 0.1f}, smoothStep(0.006f, 0.0f, ring) * 0.7f);
@@ -79,7 +80,8 @@ Colour door(float u, float v) {
   c = mix(c, Colour{0.2f, 0.18f, 0.1f}, clamp01((dirt - 0.5f) * 1.5f) * (1.0f - v));
   const float wx = std::fabs(u - 0.5f), wy = std::fabs(v - 0.74f);
   if (wx < 0.17f && wy < 0.1f) {
-    const bool wire = std::fmod((u + v) * 40.0f, 1.0f) < 0.08f || std::fmod((u - v + 2.0f) * 40.0f, 1.0f) < 0.08f;
+    const bool wire =
+        std::fmod((u + v) * 40.0f, 1.0f) < 0.08f || std::fmod((u - v + 2.0f) * 40.0f, 1.0f) < 0.08f;
     c = wire ? Colour{0.25f, 0.27f, 0.22f} : Colour{0.06f, 0.12f, 0.08f};
   } else if (wx < 0.19f && wy < 0.12f) {
     c = Colour{0.3f, 0.34f, 0.3f};
@@ -110,7 +112,8 @@ Colour xray(float u, float v) {
   float bone = 0.0f;
   // Skull: a ring and a little fill.
   const float skull = std::sqrt((x + 0.12f) * (x + 0.12f) + (y + 0.2f) * (y + 0.2f));
-  bone = std::fmax(bone, smoothStep(0.03f, 0.0f, std::fabs(skull - 0.15f)) + 0.25f * smoothStep(0.15f, 0.1f, skull));
+  bone = std::fmax(bone, smoothStep(0.03f, 0.0f, std::fabs(skull - 0.15f)) +
+                             0.25f * smoothStep(0.15f, 0.1f, skull));
   // Spine: vertebrae along a curve round the back.
   for (int i = 0; i < 14; ++i) {
     const float a = 0.05f + 0.042f * static_cast<float>(i);
@@ -119,12 +122,13 @@ Colour xray(float u, float v) {
     bone = std::fmax(bone, smoothStep(0.022f, 0.008f, d));
   }
   // Ribs, arms and legs as rods.
-  const float rods[][4] = {{0.12f, -0.02f, -0.05f, 0.05f},  {0.15f, 0.04f, -0.04f, 0.12f},
-                           {0.16f, 0.1f, -0.02f, 0.17f},    {-0.02f, 0.0f, -0.1f, 0.12f},
-                           {-0.1f, 0.12f, -0.2f, 0.02f},    {0.18f, 0.28f, -0.05f, 0.22f},
-                           {-0.05f, 0.22f, -0.02f, 0.38f},  {-0.02f, 0.38f, -0.16f, 0.35f}};
+  const float rods[][4] = {{0.12f, -0.02f, -0.05f, 0.05f}, {0.15f, 0.04f, -0.04f, 0.12f},
+                           {0.16f, 0.1f, -0.02f, 0.17f},   {-0.02f, 0.0f, -0.1f, 0.12f},
+                           {-0.1f, 0.12f, -0.2f, 0.02f},   {0.18f, 0.28f, -0.05f, 0.22f},
+                           {-0.05f, 0.22f, -0.02f, 0.38f}, {-0.02f, 0.38f, -0.16f, 0.35f}};
   for (const auto& r : rods)
-    bone = std::fmax(bone, smoothStep(0.016f, 0.005f, segmentDistance(x, y, r[0], r[1], r[2], r[3])));
+    bone =
+        std::fmax(bone, smoothStep(0.016f, 0.005f, segmentDistance(x, y, r[0], r[1], r[2], r[3])));
   const float film = tiledNoise(u, v, 4, 4, 101U);
   const float glow = 0.25f + 0.2f * glowFalloff(std::sqrt(x * x + y * y) * 1.3f) + 0.1f * film;
   Colour c = scale(Colour{0.25f, 0.45f, 0.55f}, glow);
@@ -139,8 +143,9 @@ Colour eye(float u, float v) {
   const float r = std::sqrt(dx * dx + dy * dy) * 5.0f;
   const float streaks = fractalNoise(u * 64.0f, 0.0f, 64, 2, 111U);
   Colour c = mix(Colour{0.3f, 0.08f, 0.06f}, Colour{0.55f, 0.35f, 0.2f}, streaks);  // bloodshot
-  const Ramp iris{4, {Colour{1.0f, 0.95f, 0.4f}, Colour{0.9f, 0.6f, 0.05f}, Colour{0.45f, 0.6f, 0.05f},
-                      Colour{0.15f, 0.2f, 0.02f}}};
+  const Ramp iris{4,
+                  {Colour{1.0f, 0.95f, 0.4f}, Colour{0.9f, 0.6f, 0.05f}, Colour{0.45f, 0.6f, 0.05f},
+                   Colour{0.15f, 0.2f, 0.02f}}};
   if (r < 1.0f) c = scale(iris.at(r), 0.8f + 0.4f * streaks);
   const float pupil = std::fabs(dx) * 16.0f + std::fabs(dy) * 3.0f;
   if (pupil < 1.0f) c = Colour{0.02f, 0.02f, 0.0f};
@@ -176,9 +181,7 @@ Colour rust(float u, float v) {
 // The beam's ramp: only the bottom row is read, the far end of the beam at the left and the
 // light at the right. Its thousand slivers overlap some dozens deep, each adding its texel
 // times 1.7 / 32, so the ramp stays dim; its far end still adds a 1/255 step per sliver.
-Colour beamRamp(float u, float) {
-  return scale(Colour{1.0f, 0.96f, 0.78f}, 0.22f + 0.55f * u * u);
-}
+Colour beamRamp(float u, float) { return scale(Colour{1.0f, 0.96f, 0.78f}, 0.22f + 0.55f * u * u); }
 
 // A bright reflection for the glass shards, glinting pale green with dark streaks.
 Colour glassGlint(float u, float v) {

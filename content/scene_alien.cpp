@@ -59,10 +59,13 @@ float crest(float around, float height, float sharpness) {
 // A limb that tapers from root to tip and closes to a point.
 AseMesh limb(const std::string& name, const std::vector<AseVec3>& course, float root, float tip,
              float ribCount, int segments = 28, int sides = 10) {
-  return aseTaperedSweep(name, asePath(course), [=](float t, float) {
-    const float taper = root + (tip - root) * t;
-    return taper * std::sqrt(clamp01((1.0f - t) * 10.0f)) * ribs(t, ribCount, 0.08f);
-  }, segments, sides, false);
+  return aseTaperedSweep(
+      name, asePath(course),
+      [=](float t, float) {
+        const float taper = root + (tip - root) * t;
+        return taper * std::sqrt(clamp01((1.0f - t) * 10.0f)) * ribs(t, ribCount, 0.08f);
+      },
+      segments, sides, false);
 }
 
 // Small pointed things: spines, teeth, claws.
@@ -73,13 +76,13 @@ AseMesh spike(AseVec3 root, AseVec3 tip, float radius) {
 // The creature faces -y. Its body leans forward over bent legs; the long head sweeps back
 // into a crest; the tail curls behind it.
 void addCreature(AseScene& scene) {
-  AseMesh body = aseTaperedSweep("Body", asePath({{0, 14, 62}, {0, 6, 95}, {0, -6, 130}, {0, -22, 160},
-                                           {0, -34, 176}}),
-                          [](float t, float around) {
-                            const float base = 22.0f + 10.0f * sinTurns(t * 0.5f);
-                            return base * ribs(t, 11.0f, 0.07f) * crest(around, 0.35f, 6);
-                          },
-                          36, 16, false);
+  AseMesh body = aseTaperedSweep(
+      "Body", asePath({{0, 14, 62}, {0, 6, 95}, {0, -6, 130}, {0, -22, 160}, {0, -34, 176}}),
+      [](float t, float around) {
+        const float base = 22.0f + 10.0f * sinTurns(t * 0.5f);
+        return base * ribs(t, 11.0f, 0.07f) * crest(around, 0.35f, 6);
+      },
+      36, 16, false);
   aseMerge(body, aseSphere("", 26, 10, 14, {0, 12, 60}));
   for (int i = 0; i < 7; ++i) {
     const float t = 0.1f + 0.12f * static_cast<float>(i);
@@ -89,14 +92,14 @@ void addCreature(AseScene& scene) {
   }
   aseAddMesh(scene, body, kSkin);
 
-  AseMesh head = aseTaperedSweep("Head", asePath({{0, -74, 170}, {0, -56, 184}, {0, -30, 196},
-                                           {0, 0, 214}, {0, 28, 236}}),
-                          [](float t, float around) {
-                            const float base = 8.0f + 14.0f * sinTurns(clamp01(t * 0.9f) * 0.5f);
-                            return base * ribs(t, 9.0f, 0.05f) * crest(around, 0.45f, 10) *
-                                   std::sqrt(clamp01((1.0f - t) * 8.0f) + 0.05f);
-                          },
-                          32, 16, false);
+  AseMesh head = aseTaperedSweep(
+      "Head", asePath({{0, -74, 170}, {0, -56, 184}, {0, -30, 196}, {0, 0, 214}, {0, 28, 236}}),
+      [](float t, float around) {
+        const float base = 8.0f + 14.0f * sinTurns(clamp01(t * 0.9f) * 0.5f);
+        return base * ribs(t, 9.0f, 0.05f) * crest(around, 0.45f, 10) *
+               std::sqrt(clamp01((1.0f - t) * 8.0f) + 0.05f);
+      },
+      32, 16, false);
   for (float side : {-1.0f, 1.0f})
     for (int k = 0; k < 5; ++k) {
       const float y = -72.0f + 7.0f * static_cast<float>(k);
@@ -106,8 +109,9 @@ void addCreature(AseScene& scene) {
 
   // The jaw hangs from a hinge under the head and snaps open now and then.
   const AseVec3 hinge{0, -34, 170};
-  AseMesh jaw = aseTaperedSweep("Jaw", asePath({{0, -72, 158}, {0, -54, 158}, {0, -34, 166}}),
-                         [](float t) { return 5.0f + 5.0f * t; }, 12, 10, false);
+  AseMesh jaw = aseTaperedSweep(
+      "Jaw", asePath({{0, -72, 158}, {0, -54, 158}, {0, -34, 166}}),
+      [](float t) { return 5.0f + 5.0f * t; }, 12, 10, false);
   for (float side : {-1.0f, 1.0f})
     for (int k = 0; k < 4; ++k) {
       const float y = -70.0f + 7.0f * static_cast<float>(k);
@@ -126,9 +130,9 @@ void addCreature(AseScene& scene) {
   aseMerge(eyes, aseSphere("", 2.0f, 6, 8, {16, -44, 191}));
   aseAddMesh(scene, eyes, kEyes);
 
-  AseMesh legs = limb("Legs", {{-24, 12, 66}, {-44, -20, 40}, {-38, 14, 14}, {-40, -16, 2},
-                               {-42, -34, 0}},
-                      15, 5, 8);
+  AseMesh legs =
+      limb("Legs", {{-24, 12, 66}, {-44, -20, 40}, {-38, 14, 14}, {-40, -16, 2}, {-42, -34, 0}}, 15,
+           5, 8);
   aseMerge(legs, limb("", {{24, 12, 66}, {44, -20, 40}, {38, 14, 14}, {40, -16, 2}, {42, -34, 0}},
                       15, 5, 8));
   aseAddMesh(scene, legs, kSkin);
@@ -138,8 +142,11 @@ void addCreature(AseScene& scene) {
     const float side = i == 0 ? -1.0f : 1.0f;
     const AseVec3 shoulder{side * 24, -14, 150};
     AseMesh arm = limb(i == 0 ? "ArmLeft" : "ArmRight",
-                       {shoulder, {side * 48, -30, 128}, {side * 44, -70, 112},
-                        {side * 30, -96, 104}, {side * 22, -110, 92}},
+                       {shoulder,
+                        {side * 48, -30, 128},
+                        {side * 44, -70, 112},
+                        {side * 30, -96, 104},
+                        {side * 22, -110, 92}},
                        9, 2, 10);
     for (int c = 0; c < 3; ++c) {
       const AseVec3 hand{side * 22, -108, 94};
@@ -147,19 +154,18 @@ void addCreature(AseScene& scene) {
     }
     arm.position = shoulder;
     const float phase = i == 0 ? 0.0f : 0.35f;
-    arm.tracks.push_back(sampleTurn({1, 0, side * 0.3f}, kFrames, 20, [phase](float f) {
-      return 0.12f * sinTurns(f + phase);
-    }));
+    arm.tracks.push_back(sampleTurn({1, 0, side * 0.3f}, kFrames, 20,
+                                    [phase](float f) { return 0.12f * sinTurns(f + phase); }));
     aseAddMesh(scene, arm, kSkin);
   }
 
-  AseMesh tail = limb("Tail", {{0, 30, 60}, {0, 80, 40}, {30, 130, 18}, {80, 140, 12},
-                               {110, 110, 20}, {100, 80, 36}},
-                      16, 2, 22);
+  AseMesh tail =
+      limb("Tail",
+           {{0, 30, 60}, {0, 80, 40}, {30, 130, 18}, {80, 140, 12}, {110, 110, 20}, {100, 80, 36}},
+           16, 2, 22);
   tail.position = {0, 30, 60};
-  tail.tracks.push_back(sampleTurn({0, 0, 1}, kFrames, 20, [](float f) {
-    return 0.18f * sinTurns(f);
-  }));
+  tail.tracks.push_back(
+      sampleTurn({0, 0, 1}, kFrames, 20, [](float f) { return 0.18f * sinTurns(f); }));
   aseAddMesh(scene, tail, kSkin);
 
   // Feelers on the back that stir.
@@ -168,8 +174,8 @@ void addCreature(AseScene& scene) {
     const float up = i < 2 ? 0.0f : 22.0f;
     const AseVec3 root{side * 14, 26, 118 + up};
     AseMesh feeler = limb(std::string("Feeler0") + static_cast<char>('1' + i),
-                          {root, aseAdd(root, {side * 30, 30, 40}), aseAdd(root, {side * 60, 70, 50}),
-                           aseAdd(root, {side * 80, 110, 30})},
+                          {root, aseAdd(root, {side * 30, 30, 40}),
+                           aseAdd(root, {side * 60, 70, 50}), aseAdd(root, {side * 80, 110, 30})},
                           5, 0.5f, 14);
     feeler.position = root;
     const float phase = 0.25f * static_cast<float>(i);
@@ -182,9 +188,9 @@ void addCreature(AseScene& scene) {
 
 // The floating rock: flat on top, tapering to a point below, its edge broken by noise.
 void addRock(AseScene& scene) {
-  AseMesh rock = aseLathe("Rock", {{0, -260}, {30, -200}, {80, -120}, {140, -50}, {175, -12},
-                                   {180, -2}, {150, 1}, {0, 2}},
-                          40);
+  AseMesh rock = aseLathe(
+      "Rock",
+      {{0, -260}, {30, -200}, {80, -120}, {140, -50}, {175, -12}, {180, -2}, {150, 1}, {0, 2}}, 40);
   aseDisplace(rock, [](AseVec3 p) {
     return 1.0f + 0.22f * (fractalNoise3(p.x / 60.0f, p.y / 60.0f, p.z / 60.0f, 4, 901U) - 0.5f);
   });
@@ -200,8 +206,8 @@ void addSpheres(AseScene& scene) {
       const float a = f + phase;
       return AseVec3{radius * cosTurns(a), radius * sinTurns(a), height + tilt * sinTurns(a)};
     };
-    AseMesh sphere = aseSphere(i == 0 ? "sphere01" : "sphere02", i == 0 ? 24.0f : 17.0f, 16, 24,
-                               orbit(0));
+    AseMesh sphere =
+        aseSphere(i == 0 ? "sphere01" : "sphere02", i == 0 ? 24.0f : 17.0f, 16, 24, orbit(0));
     sphere.tracks.push_back(samplePositions(kFrames, 40, orbit));
     aseAddMesh(scene, sphere, kChrome);
   }
@@ -219,17 +225,25 @@ void addLights(AseScene& scene) {
 
 // The flight: in from far off and high, down round the creature's side, to its face.
 void addCameras(AseScene& scene) {
-  const auto flight = asePath({{-150, -1300, 520}, {-420, -700, 300}, {-380, -260, 170},
-                               {-180, -280, 160}, {-70, -230, 185}});
-  const auto look = asePath({{0, 0, 80}, {0, 0, 100}, {0, -20, 140}, {0, -40, 170},
-                             {0, -55, 182}});
-  scene.cameras.push_back(aseFlight("Flight", 60, 4000, kFrames, 25, [flight](float f) {
-    return flight(smoothStep(0.0f, 1.0f, f));
-  }, [look](float f) { return look(smoothStep(0.0f, 1.0f, f)); }));
-  scene.cameras.push_back(aseFlight("Orbit", 55, 4000, kFrames, 25, [](float f) {
-    const float a = 0.6f + 0.3f * f;
-    return AseVec3{330 * cosTurns(a), 330 * sinTurns(a), 60 + 80 * f};
-  }, [](float) { return AseVec3{0, -20, 130}; }));
+  const auto flight = asePath({{-150, -1300, 520},
+                               {-420, -700, 300},
+                               {-380, -260, 170},
+                               {-180, -280, 160},
+                               {-70, -230, 185}});
+  const auto look = asePath({{0, 0, 80}, {0, 0, 100}, {0, -20, 140}, {0, -40, 170}, {0, -55, 182}});
+  scene.cameras.push_back(aseFlight(
+      "Flight", 60, 4000, kFrames, 25,
+      [flight](float f) { return flight(smoothStep(0.0f, 1.0f, f)); },
+      [look](float f) { return look(smoothStep(0.0f, 1.0f, f)); }));
+  scene.cameras.push_back(aseFlight(
+      "Orbit", 55, 4000, kFrames, 25,
+      [](float f) {
+        const float a = 0.6f + 0.3f * f;
+        return AseVec3{330 * cosTurns(a), 330 * sinTurns(a), 60 + 80 * f};
+      },
+      [](float) {
+        return AseVec3{0, -20, 130};
+      }));
 }
 
 AseScene alienScene() {
@@ -287,7 +301,9 @@ Colour planet(SkyDirection d, float& cover) {
     // Lit by the sun; the night side glows faintly from the nebula.
     const float light = clamp01(dot(normal, kSun) * 0.9f + 0.1f) + 0.06f;
     const float band = dot(normal, n);
-    const float stripes = 0.5f + 0.5f * sinTurns(band * 7.0f + 0.3f * valueNoise3(normal.x * 3, normal.y * 3, normal.z * 3, 931U));
+    const float stripes =
+        0.5f + 0.5f * sinTurns(band * 7.0f +
+                               0.3f * valueNoise3(normal.x * 3, normal.y * 3, normal.z * 3, 931U));
     const Colour surface = mix(Colour{0.55f, 0.35f, 0.5f}, Colour{0.85f, 0.75f, 0.6f}, stripes);
     out = scale(surface, light);
     cover = smoothStep(0.0f, 0.02f, disc);
@@ -310,16 +326,19 @@ Colour planet(SkyDirection d, float& cover) {
 Colour alienSky(float x, float y, float z) {
   const SkyDirection d = unitDirection(x, y, z);
   const float up = d.y;
-  Colour c = mix(Colour{0.08f, 0.05f, 0.16f}, Colour{0.01f, 0.01f, 0.05f}, smoothStep(-0.1f, 0.7f, up));
+  Colour c =
+      mix(Colour{0.08f, 0.05f, 0.16f}, Colour{0.01f, 0.01f, 0.05f}, smoothStep(-0.1f, 0.7f, up));
   if (up < -0.05f) c = mix(c, Colour{0.03f, 0.02f, 0.05f}, smoothStep(-0.05f, -0.5f, up));
   const float cloud = fractalNoise3(d.x * 2.2f + 3, d.y * 2.2f, d.z * 2.2f, 6, 941U);
   const float veil = fractalNoise3(d.x * 1.1f, d.y * 1.1f + 7, d.z * 1.1f, 4, 942U);
   const float band = 1.0f - smoothStep(0.0f, 0.6f, std::fabs(d.x * 0.4f + d.y * 0.8f - d.z * 0.3f));
   const float density = clamp01((cloud - 0.42f) * 2.2f) * (0.35f + band) * veil * 1.6f;
-  const Ramp nebula{4, {Colour{0.05f, 0.02f, 0.12f}, Colour{0.35f, 0.08f, 0.45f},
-                        Colour{0.1f, 0.5f, 0.55f}, Colour{0.75f, 0.9f, 0.8f}}};
+  const Ramp nebula{4,
+                    {Colour{0.05f, 0.02f, 0.12f}, Colour{0.35f, 0.08f, 0.45f},
+                     Colour{0.1f, 0.5f, 0.55f}, Colour{0.75f, 0.9f, 0.8f}}};
   c = add(c, scale(nebula.at(density), clamp01(density * 1.3f)));
-  const int sx = static_cast<int>(std::floor(d.x * 420.0f)), sy = static_cast<int>(std::floor(d.y * 420.0f));
+  const int sx = static_cast<int>(std::floor(d.x * 420.0f)),
+            sy = static_cast<int>(std::floor(d.y * 420.0f));
   const float star = latticeValue(sx, sy + static_cast<int>(std::floor(d.z * 420.0f)) * 977, 943U);
   if (star > 0.9975f) c = add(c, scale(Colour{0.9f, 0.95f, 1.0f}, (star - 0.9975f) * 400.0f));
   const float sun = dot(d, kSun);

@@ -19,8 +19,8 @@ constexpr int kFrames = 100;
 
 enum Material : int {
   kTiles, kFloor, kTable, kRust, kSkin, kEye, kGlass, kRubber, kPhone, kDoor, kXray, kPlastic,
-  kAshtray, kWhiteGlow, kBulb, kAlarmRed, kCorridor, kEmber, kShade, kCeiling, kShard,
-  kJar, kMaterialCount
+  kAshtray, kWhiteGlow, kBulb, kAlarmRed, kCorridor, kEmber, kShade, kCeiling, kShard, kJar,
+  kMaterialCount
 };
 
 AseMaterial material(const char* name, const char* bitmap, AseVec3 diffuse, float shine = 0.1f,
@@ -124,27 +124,33 @@ AseMesh wallAround(const std::string& name, AseVec3 origin, AseVec3 u, AseVec3 v
 constexpr float kFloorZ = -250, kCeilingZ = 250;
 constexpr float kLeftX = -450, kRightX = 450, kBackY = 450, kFrontY = -500;
 constexpr Opening kWindow{480, 350, 560, 430};  // y 20 +- 40, z 140 +- 40 on the left wall
-constexpr Opening kDoorway{550, 0, 750, 420};    // x 100 to 300, z -250 to 170 on the back wall
+constexpr Opening kDoorway{550, 0, 750, 420};   // x 100 to 300, z -250 to 170 on the back wall
 
 void addRoom(AseScene& scene) {
   const float width = kRightX - kLeftX, depth = kBackY - kFrontY, height = kCeilingZ - kFloorZ;
-  aseAddMesh(scene, panel("Floor", {kLeftX, kFrontY, kFloorZ}, {width, 0, 0}, {0, depth, 0}, 14, 14, 100),
-      kFloor);
-  aseAddMesh(scene, panel("Ceiling", {kLeftX, kBackY, kCeilingZ}, {width, 0, 0}, {0, -depth, 0}, 10, 10,
-                   100),
+  aseAddMesh(scene,
+             panel("Floor", {kLeftX, kFrontY, kFloorZ}, {width, 0, 0}, {0, depth, 0}, 14, 14, 100),
+             kFloor);
+  aseAddMesh(
+      scene,
+      panel("Ceiling", {kLeftX, kBackY, kCeilingZ}, {width, 0, 0}, {0, -depth, 0}, 10, 10, 100),
       kCeiling);
-  aseAddMesh(scene, wallAround("WallLeft", {kLeftX, kFrontY, kFloorZ}, {0, 1, 0}, {0, 0, 1}, depth,
-                        height, kWindow),
-      kTiles);
-  aseAddMesh(scene, wallAround("WallRight", {kRightX, kBackY, kFloorZ}, {0, -1, 0}, {0, 0, 1}, depth,
+  aseAddMesh(scene,
+             wallAround("WallLeft", {kLeftX, kFrontY, kFloorZ}, {0, 1, 0}, {0, 0, 1}, depth, height,
+                        kWindow),
+             kTiles);
+  aseAddMesh(scene,
+             wallAround("WallRight", {kRightX, kBackY, kFloorZ}, {0, -1, 0}, {0, 0, 1}, depth,
                         height, {0, 0, 0, 0}),
-      kTiles);
-  aseAddMesh(scene, wallAround("WallBack", {kLeftX, kBackY, kFloorZ}, {1, 0, 0}, {0, 0, 1}, width, height,
+             kTiles);
+  aseAddMesh(scene,
+             wallAround("WallBack", {kLeftX, kBackY, kFloorZ}, {1, 0, 0}, {0, 0, 1}, width, height,
                         kDoorway),
-      kTiles);
-  aseAddMesh(scene, wallAround("WallFront", {kRightX, kFrontY, kFloorZ}, {-1, 0, 0}, {0, 0, 1}, width,
+             kTiles);
+  aseAddMesh(scene,
+             wallAround("WallFront", {kRightX, kFrontY, kFloorZ}, {-1, 0, 0}, {0, 0, 1}, width,
                         height, {0, 0, 0, 0}),
-      kTiles);
+             kTiles);
 }
 
 AseMesh box(const std::string& name, AseVec3 centre, AseVec3 size) {
@@ -173,9 +179,8 @@ void addWindowAndDoor(AseScene& scene) {
   aseMapTexture(edge, 0, 0, 0.02f, 1);
   aseMerge(door, edge);
   door.position = {100, kBackY, -40};
-  door.tracks.push_back(sampleTurn({0, 0, 1}, kFrames, 20, [](float f) {
-    return 1.75f * smoothStep(0.0f, 1.0f, f);
-  }));
+  door.tracks.push_back(sampleTurn({0, 0, 1}, kFrames, 20,
+                                   [](float f) { return 1.75f * smoothStep(0.0f, 1.0f, f); }));
   aseAddMesh(scene, door, kDoor);
 
   const float corridorEnd = kBackY + 320;
@@ -196,7 +201,7 @@ void addWindowAndDoor(AseScene& scene) {
   aseAddMesh(scene, box("AlarmBase", {200, kBackY - 1, 215}, {44, 4, 44}), kRust);
 
   aseAddMesh(scene, panel("rectangle01", {-330, kBackY - 6, -10}, {200, 0, 0}, {0, 0, 150}, 2, 2),
-      kXray);
+             kXray);
   aseAddMesh(scene, box("LightBoxFrame", {-230, kBackY - 2, 65}, {216, 6, 166}), kRust);
 }
 
@@ -205,16 +210,16 @@ void addWindowAndDoor(AseScene& scene) {
 constexpr float kTableZ = -50;
 
 void addTable(AseScene& scene) {
-  aseAddMesh(scene, panel("TableTop", {-220, -120, kTableZ}, {440, 0, 0}, {0, 240, 0}, 8, 4), kTable);
+  aseAddMesh(scene, panel("TableTop", {-220, -120, kTableZ}, {440, 0, 0}, {0, 240, 0}, 8, 4),
+             kTable);
   AseMesh frame = box("TableFrame", {0, 0, kTableZ - 7}, {444, 244, 12});
   for (float x : {-205.0f, 205.0f})
     for (float y : {-105.0f, 105.0f}) aseMerge(frame, box("", {x, y, -152}, {12, 12, 196}));
   aseMerge(frame, box("", {0, 105, -200}, {400, 8, 8}));
   aseAddMesh(scene, frame, kRust);
 
-  AseMesh tank = aseLathe("Tank", {{0, kFloorZ}, {30, kFloorZ}, {30, 40}, {24, 55}, {8, 62},
-                                   {8, 70}, {0, 70}},
-                          20);
+  AseMesh tank = aseLathe(
+      "Tank", {{0, kFloorZ}, {30, kFloorZ}, {30, 40}, {24, 55}, {8, 62}, {8, 70}, {0, 70}}, 20);
   aseMove(tank, {310, 150, 0});
   AseMesh wheel = aseTorus("", 9, 1.6f, 16, 6);
   aseMove(wheel, {310, 150, 73});
@@ -224,8 +229,19 @@ void addTable(AseScene& scene) {
 
 // The bottle's wall: a wide jar with a shoulder, a neck and a lip, open at the top.
 AseMesh bottle() {
-  return aseLathe("bottle", {{0, -50}, {36, -50}, {39, -47}, {40, -40}, {40, 14}, {36, 24},
-                             {26, 32}, {21, 36}, {21, 43}, {24, 45}, {24, 47}, {20, 47}},
+  return aseLathe("bottle",
+                  {{0, -50},
+                   {36, -50},
+                   {39, -47},
+                   {40, -40},
+                   {40, 14},
+                   {36, 24},
+                   {26, 32},
+                   {21, 36},
+                   {21, 43},
+                   {24, 45},
+                   {24, 47},
+                   {20, 47}},
                   32);
 }
 
@@ -263,10 +279,13 @@ void addBottleAndHose(AseScene& scene) {
 
 // A limb or the body: a sweep that closes to a point where it ends.
 AseMesh limb(const std::vector<AseVec3>& course, float root, float tip) {
-  return aseTaperedSweep("", asePath(course), [root, tip](float t) {
-    const float taper = root + (tip - root) * t;
-    return taper * std::sqrt(clamp01((1.0f - t) * 6.0f));
-  }, 16, 8, false);
+  return aseTaperedSweep(
+      "", asePath(course),
+      [root, tip](float t) {
+        const float taper = root + (tip - root) * t;
+        return taper * std::sqrt(clamp01((1.0f - t) * 6.0f));
+      },
+      16, 8, false);
 }
 
 float dot3(AseVec3 a, AseVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -285,7 +304,8 @@ AseMesh fetusHead() {
     const AseVec3 d = unit3(aseSub(p, kHeadCentre));
     const AseVec3 front{0, -1, 0};
     float k = 1.0f + 0.07f * smoothStep(0.2f, 0.8f, d.z) * smoothStep(-0.3f, 0.5f, -d.y);
-    for (float side : {-1.0f, 1.0f}) k -= 0.14f * smoothStep(0.93f, 0.99f, dot3(d, eyeDirection(side)));
+    for (float side : {-1.0f, 1.0f})
+      k -= 0.14f * smoothStep(0.93f, 0.99f, dot3(d, eyeDirection(side)));
     k += 0.06f * smoothStep(0.96f, 0.995f, dot3(d, unit3({0, -1, 0.02f})));
     k -= 0.1f * smoothStep(0.5f, 0.9f, dot3(d, unit3({0, -0.7f, -0.7f})));
     k += 0.03f * smoothStep(0.0f, 1.0f, dot3(d, front));
@@ -300,27 +320,34 @@ AseMesh fetusHead() {
 // bottom.
 void addFetus(AseScene& scene) {
   const AseVec3 offset{0, 0, -6};
-  AseMesh body = aseTaperedSweep("fetus", asePath({{0, -1, 8}, {0, 7, -2}, {0, 8, -13}, {0, 3, -22},
-                                            {0, -5, -26}}),
-                          [](float t, float around) {
-                            const float base = 12.0f * std::sqrt(sinTurns(t * 0.5f)) + 0.5f;
-                            // Vertebrae along the back, which the sweep's frame puts at around 0.5.
-                            const float back = smoothStep(0.9f, 1.0f, -cosTurns(around));
-                            return base * (1.0f + 0.05f * back * (0.5f + 0.5f * sinTurns(t * 12.0f)));
-                          },
-                          28, 14, false);
+  AseMesh body = aseTaperedSweep(
+      "fetus", asePath({{0, -1, 8}, {0, 7, -2}, {0, 8, -13}, {0, 3, -22}, {0, -5, -26}}),
+      [](float t, float around) {
+        const float base = 12.0f * std::sqrt(sinTurns(t * 0.5f)) + 0.5f;
+        // Vertebrae along the back, which the sweep's frame puts at around 0.5.
+        const float back = smoothStep(0.9f, 1.0f, -cosTurns(around));
+        return base * (1.0f + 0.05f * back * (0.5f + 0.5f * sinTurns(t * 12.0f)));
+      },
+      28, 14, false);
   aseMerge(body, fetusHead());
   for (float side : {-1.0f, 1.0f}) {
-    aseMerge(body, limb({{side * 6, -2, -20}, {side * 9, -12, -15}, {side * 9, -19, -7},
-                         {side * 6, -15, -18}, {side * 3, -18, -24}},
+    aseMerge(body, limb({{side * 6, -2, -20},
+                         {side * 9, -12, -15},
+                         {side * 9, -19, -7},
+                         {side * 6, -15, -18},
+                         {side * 3, -18, -24}},
                         4.8f, 1.8f));
-    aseMerge(body, limb({{side * 8, -1, 2}, {side * 10, -9, -5}, {side * 8, -16, -3},
-                         {side * 3, -19, 4}},
-                        2.9f, 1.3f));
+    aseMerge(body,
+             limb({{side * 8, -1, 2}, {side * 10, -9, -5}, {side * 8, -16, -3}, {side * 3, -19, 4}},
+                  2.9f, 1.3f));
   }
-  aseMerge(body, aseSweep("", asePath({{0, -10, -13}, {-6, -20, -20}, {-14, -18, -30},
-                                       {-10, -12, -38}, {-18, -20, -44}}),
-                          1.3f, 24, 6, false));
+  aseMerge(
+      body,
+      aseSweep(
+          "",
+          asePath(
+              {{0, -10, -13}, {-6, -20, -20}, {-14, -18, -30}, {-10, -12, -38}, {-18, -20, -44}}),
+          1.3f, 24, 6, false));
   aseMove(body, offset);
   body.position = {0, 0, -10};
   const AseVec3 pivot = body.position;
@@ -354,11 +381,11 @@ void addShelf(AseScene& scene) {
   for (int i = 0; i < 3; ++i) {
     const AseVec3 centre{wallX - 24, jarsY[i], shelfZ + 16};
     const float k = 0.55f + 0.1f * static_cast<float>(i);
-    AseMesh thing = aseTaperedSweep("", asePath({aseAdd(centre, aseMul({0, -2, 10}, k)),
-                                          aseAdd(centre, aseMul({0, 6, 0}, k)),
-                                          aseAdd(centre, aseMul({0, -4, -10}, k))}),
-                             [k](float t) { return k * 9.0f * std::sqrt(sinTurns(t * 0.5f)) + 0.3f; },
-                             12, 8, false);
+    AseMesh thing = aseTaperedSweep(
+        "",
+        asePath({aseAdd(centre, aseMul({0, -2, 10}, k)), aseAdd(centre, aseMul({0, 6, 0}, k)),
+                 aseAdd(centre, aseMul({0, -4, -10}, k))}),
+        [k](float t) { return k * 9.0f * std::sqrt(sinTurns(t * 0.5f)) + 0.3f; }, 12, 8, false);
     aseMerge(thing, aseSphere("", 8 * k, 8, 10, aseAdd(centre, aseMul({0, -5, 12}, k))));
     aseMerge(specimens, thing);
   }
@@ -367,8 +394,13 @@ void addShelf(AseScene& scene) {
   AseMesh jars;
   jars.name = "Jars";
   for (float y : jarsY) {
-    AseMesh jar = aseLathe("", {{0, shelfZ}, {17, shelfZ}, {18, shelfZ + 30}, {14, shelfZ + 36},
-                                {14, shelfZ + 40}, {0, shelfZ + 40}},
+    AseMesh jar = aseLathe("",
+                           {{0, shelfZ},
+                            {17, shelfZ},
+                            {18, shelfZ + 30},
+                            {14, shelfZ + 36},
+                            {14, shelfZ + 40},
+                            {0, shelfZ + 40}},
                            16);
     aseMove(jar, {wallX - 24, y, 0});
     aseMerge(jars, jar);
@@ -379,17 +411,25 @@ void addShelf(AseScene& scene) {
 
 // A rotary telephone: a square body, the handset across its top.
 void addPhone(AseScene& scene) {
-  AseMesh phone = aseLathe("phone", {{0, kTableZ}, {28, kTableZ}, {28, kTableZ + 4},
-                                     {22, kTableZ + 16}, {13, kTableZ + 21}, {0, kTableZ + 21}},
+  AseMesh phone = aseLathe("phone",
+                           {{0, kTableZ},
+                            {28, kTableZ},
+                            {28, kTableZ + 4},
+                            {22, kTableZ + 16},
+                            {13, kTableZ + 21},
+                            {0, kTableZ + 21}},
                            4);
   aseTurnZ(phone, 0.125f);
   aseScale(phone, {1, 1.25f, 1});
-  const auto handsetCourse = asePath({{-21, 0, kTableZ + 27}, {0, 0, kTableZ + 31},
-                                      {21, 0, kTableZ + 27}});
-  aseMerge(phone, aseTaperedSweep("", handsetCourse, [](float t) {
-             const float d = 2.0f * t - 1.0f;
-             return 3.5f + 2.5f * d * d;
-           }, 16, 8, false));
+  const auto handsetCourse =
+      asePath({{-21, 0, kTableZ + 27}, {0, 0, kTableZ + 31}, {21, 0, kTableZ + 27}});
+  aseMerge(phone, aseTaperedSweep(
+                      "", handsetCourse,
+                      [](float t) {
+                        const float d = 2.0f * t - 1.0f;
+                        return 3.5f + 2.5f * d * d;
+                      },
+                      16, 8, false));
   for (float x : {-21.0f, 21.0f}) aseMerge(phone, aseSphere("", 6.5f, 6, 8, {x, 0, kTableZ + 26}));
   AseMesh dial = aseTorus("", 8, 1.5f, 16, 6);
   aseMove(dial, {0, -9, kTableZ + 21.5f});
@@ -400,9 +440,8 @@ void addPhone(AseScene& scene) {
 
 // The hand sprayer: its pivot is the nozzle's tip, where the drops come from.
 void addSprayer(AseScene& scene) {
-  AseMesh sprayer = aseLathe("HandSprayer", {{0, -42}, {9, -42}, {9.5f, -16}, {5, -11},
-                                             {4, -8}, {0, -8}},
-                             16);
+  AseMesh sprayer =
+      aseLathe("HandSprayer", {{0, -42}, {9, -42}, {9.5f, -16}, {5, -11}, {4, -8}, {0, -8}}, 16);
   aseMove(sprayer, {-16, 0, 0});
   aseMerge(sprayer, box("", {-12, 0, -3}, {16, 9, 10}));
   aseMerge(sprayer, box("", {-8, 0, -11}, {3, 4, 9}));
@@ -420,8 +459,13 @@ void addSprayer(AseScene& scene) {
 // player's +z (the file's -y) from the pivot: the glowing end.
 void addAshtray(AseScene& scene) {
   const AseVec3 centre{130, -50, 0};
-  AseMesh tray = aseLathe("cigash", {{0, kTableZ}, {20, kTableZ}, {22, kTableZ + 6},
-                                     {18, kTableZ + 6}, {14, kTableZ + 3}, {0, kTableZ + 3}},
+  AseMesh tray = aseLathe("cigash",
+                          {{0, kTableZ},
+                           {20, kTableZ},
+                           {22, kTableZ + 6},
+                           {18, kTableZ + 6},
+                           {14, kTableZ + 3},
+                           {0, kTableZ + 3}},
                           24);
   aseMove(tray, centre);
   aseMapTexture(tray, 0, 0, 1, 0.65f);
@@ -471,7 +515,8 @@ AseMesh shard(const char* name, AseVec3 a, AseVec3 b, AseVec3 c, AseVec3 d) {
     const AseVec3 p = m.vertices[static_cast<std::size_t>(f.a)];
     const AseVec3 e1 = aseSub(m.vertices[static_cast<std::size_t>(f.b)], p);
     const AseVec3 e2 = aseSub(m.vertices[static_cast<std::size_t>(f.c)], p);
-    const AseVec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+    const AseVec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z,
+                    e1.x * e2.y - e1.y * e2.x};
     const AseVec3 out = aseSub(p, centre);
     if (n.x * out.x + n.y * out.y + n.z * out.z < 0) std::swap(f.b, f.c);
     m.faces.push_back(f);
@@ -483,15 +528,18 @@ AseMesh shard(const char* name, AseVec3 a, AseVec3 b, AseVec3 c, AseVec3 d) {
 constexpr float kHidden = -400;  // below the floor
 
 void addShards(AseScene& scene) {
-  aseAddMesh(scene, shard("glassParticle01", {0, 0, kHidden}, {9, 1, kHidden + 1}, {3, 8, kHidden},
+  aseAddMesh(scene,
+             shard("glassParticle01", {0, 0, kHidden}, {9, 1, kHidden + 1}, {3, 8, kHidden},
                    {4, 3, kHidden + 1.5f}),
-      kShard);
-  aseAddMesh(scene, shard("glassParticle02", {30, 0, kHidden}, {36, 2, kHidden}, {31, 4, kHidden + 11},
+             kShard);
+  aseAddMesh(scene,
+             shard("glassParticle02", {30, 0, kHidden}, {36, 2, kHidden}, {31, 4, kHidden + 11},
                    {33, 2, kHidden + 4}),
-      kShard);
-  aseAddMesh(scene, shard("glassParticle03", {60, 0, kHidden}, {65, 5, kHidden}, {70, -1, kHidden + 1},
+             kShard);
+  aseAddMesh(scene,
+             shard("glassParticle03", {60, 0, kHidden}, {65, 5, kHidden}, {70, -1, kHidden + 1},
                    {64, 1, kHidden + 3}),
-      kShard);
+             kShard);
 }
 
 void addLights(AseScene& scene) {
@@ -538,22 +586,47 @@ void addLights(AseScene& scene) {
 
 void addCameras(AseScene& scene) {
   constexpr float kFar = 1500;
-  scene.cameras.push_back(aseFlight("Wide", 62, kFar, kFrames, 40, [](float f) {
-    const float a = -0.03f + 0.05f * sinTurns(f);
-    return AseVec3{330 * sinTurns(a), -330 * cosTurns(a), 55 + 20 * sinTurns(f * 2)};
-  }, [](float) { return AseVec3{0, 30, -15}; }));
-  scene.cameras.push_back(aseFlight("Bottle", 52, kFar, kFrames, 40, [](float f) {
-    return AseVec3{-35 + 25 * sinTurns(f), -125 + 10 * cosTurns(f), 10 + 6 * sinTurns(f * 2)};
-  }, [](float f) { return AseVec3{0, 0, -6 + 2 * sinTurns(f)}; }));
-  scene.cameras.push_back(aseFlight("Beam", 70, kFar, kFrames, 40, [](float f) {
-    return AseVec3{330 + 20 * sinTurns(f), -300, 25 + 15 * cosTurns(f)};
-  }, [](float) { return AseVec3{-260, 30, 40}; }));
-  scene.cameras.push_back(aseFlight("Door", 60, kFar, kFrames, 40, [](float f) {
-    return AseVec3{-150 + 30 * sinTurns(f), -330, 30};
-  }, [](float) { return AseVec3{170, 440, 40}; }));
-  scene.cameras.push_back(aseFlight("Table", 58, kFar, kFrames, 40, [](float f) {
-    return AseVec3{250, -110 + 30 * sinTurns(f), -25 + 8 * cosTurns(f)};
-  }, [](float) { return AseVec3{-30, 20, -35}; }));
+  scene.cameras.push_back(aseFlight(
+      "Wide", 62, kFar, kFrames, 40,
+      [](float f) {
+        const float a = -0.03f + 0.05f * sinTurns(f);
+        return AseVec3{330 * sinTurns(a), -330 * cosTurns(a), 55 + 20 * sinTurns(f * 2)};
+      },
+      [](float) {
+        return AseVec3{0, 30, -15};
+      }));
+  scene.cameras.push_back(aseFlight(
+      "Bottle", 52, kFar, kFrames, 40,
+      [](float f) {
+        return AseVec3{-35 + 25 * sinTurns(f), -125 + 10 * cosTurns(f), 10 + 6 * sinTurns(f * 2)};
+      },
+      [](float f) {
+        return AseVec3{0, 0, -6 + 2 * sinTurns(f)};
+      }));
+  scene.cameras.push_back(aseFlight(
+      "Beam", 70, kFar, kFrames, 40,
+      [](float f) {
+        return AseVec3{330 + 20 * sinTurns(f), -300, 25 + 15 * cosTurns(f)};
+      },
+      [](float) {
+        return AseVec3{-260, 30, 40};
+      }));
+  scene.cameras.push_back(aseFlight(
+      "Door", 60, kFar, kFrames, 40,
+      [](float f) {
+        return AseVec3{-150 + 30 * sinTurns(f), -330, 30};
+      },
+      [](float) {
+        return AseVec3{170, 440, 40};
+      }));
+  scene.cameras.push_back(aseFlight(
+      "Table", 58, kFar, kFrames, 40,
+      [](float f) {
+        return AseVec3{250, -110 + 30 * sinTurns(f), -25 + 8 * cosTurns(f)};
+      },
+      [](float) {
+        return AseVec3{-30, 20, -35};
+      }));
 }
 
 AseScene fetusScene() {

@@ -58,9 +58,8 @@ void addLava(AseScene& scene) {
 
 void addFireSphere(AseScene& scene) {
   AseMesh fire = aseSphere("Sphere", kFireRadius, 18, 28, kFireCentre);
-  fire.tracks.push_back(sampleTurn({0.2f, 0.1f, 1}, kFrames, 20, [](float f) {
-    return 0.35f * sinTurns(f);
-  }));
+  fire.tracks.push_back(
+      sampleTurn({0.2f, 0.1f, 1}, kFrames, 20, [](float f) { return 0.35f * sinTurns(f); }));
   fire.tracks.push_back(sampleScales(kFrames, 20, [](float f) {
     const float k = 1.0f + 0.06f * sinTurns(f * 2.0f);
     return AseVec3{k, k, k};
@@ -72,9 +71,9 @@ void addFireSphere(AseScene& scene) {
 void addSpires(AseScene& scene) {
   AseMesh spires;
   spires.name = "Spires";
-  const float placements[][4] = {{-175, 75, 130, 22},  {-105, 225, 175, 28}, {130, 205, 160, 25},
-                                 {205, 50, 95, 18},    {-245, -50, 75, 17},  {75, 375, 225, 36},
-                                 {-62, 350, 140, 26},  {275, 275, 120, 24},  {-320, 160, 60, 20},
+  const float placements[][4] = {{-175, 75, 130, 22}, {-105, 225, 175, 28}, {130, 205, 160, 25},
+                                 {205, 50, 95, 18},   {-245, -50, 75, 17},  {75, 375, 225, 36},
+                                 {-62, 350, 140, 26}, {275, 275, 120, 24},  {-320, 160, 60, 20},
                                  {330, -60, 55, 16}};
   std::uint32_t seed = 961U;
   for (const auto& at : placements) {
@@ -133,17 +132,26 @@ void addLights(AseScene& scene) {
 }
 
 void addCameras(AseScene& scene) {
-  const auto skim = asePath({{-50, -375, 14}, {-30, -225, 11}, {30, -88, 20}, {105, 20, 58},
-                             {75, 105, 130}, {-20, 45, 160}});
-  const auto look = asePath({{0, 130, 62}, {0, 130, 70}, {0, 130, 76}, {0, 130, 80},
-                             {0, 130, 80}, {0, 130, 80}});
-  scene.cameras.push_back(aseFlight("Skim", 64, 6000, kFrames, 25, [skim](float f) {
-    return skim(f);
-  }, [look](float f) { return look(f); }));
-  scene.cameras.push_back(aseFlight("Circle", 58, 6000, kFrames, 25, [](float f) {
-    const float a = 0.62f + 0.35f * f;
-    return aseAdd(kFireCentre, {135 * cosTurns(a), 135 * sinTurns(a), -55 + 20 * f});
-  }, [](float f) { return aseAdd(kFireCentre, {0, 0, -10 * f}); }));
+  const auto skim = asePath({{-50, -375, 14},
+                             {-30, -225, 11},
+                             {30, -88, 20},
+                             {105, 20, 58},
+                             {75, 105, 130},
+                             {-20, 45, 160}});
+  const auto look =
+      asePath({{0, 130, 62}, {0, 130, 70}, {0, 130, 76}, {0, 130, 80}, {0, 130, 80}, {0, 130, 80}});
+  scene.cameras.push_back(aseFlight(
+      "Skim", 64, 6000, kFrames, 25, [skim](float f) { return skim(f); },
+      [look](float f) { return look(f); }));
+  scene.cameras.push_back(aseFlight(
+      "Circle", 58, 6000, kFrames, 25,
+      [](float f) {
+        const float a = 0.62f + 0.35f * f;
+        return aseAdd(kFireCentre, {135 * cosTurns(a), 135 * sinTurns(a), -55 + 20 * f});
+      },
+      [](float f) {
+        return aseAdd(kFireCentre, {0, 0, -10 * f});
+      }));
 }
 
 AseScene hellScene() {
@@ -169,18 +177,20 @@ Colour lava(float u, float v) {
   const float cracks = ridge(tiledNoise(u, v, 3, 4, 982U), 11) +
                        ridge(tiledNoise(u + 0.4f, v, 6, 3, 983U), 17) * 0.6f;
   const float heat = clamp01(cracks + (plates - 0.6f) * 1.5f);
-  const Ramp glow{5, {Colour{0.08f, 0.03f, 0.02f}, Colour{0.35f, 0.06f, 0.01f},
-                      Colour{0.85f, 0.25f, 0.02f}, Colour{1.0f, 0.65f, 0.15f},
-                      Colour{1.0f, 0.95f, 0.6f}}};
+  const Ramp glow{
+      5,
+      {Colour{0.08f, 0.03f, 0.02f}, Colour{0.35f, 0.06f, 0.01f}, Colour{0.85f, 0.25f, 0.02f},
+       Colour{1.0f, 0.65f, 0.15f}, Colour{1.0f, 0.95f, 0.6f}}};
   return glow.at(heat);
 }
 
 Colour fire(float u, float v) {
   const float n = tiledNoise(u, v, 4, 6, 991U);
   const float m = tiledNoise(u + n * 0.3f, v + n * 0.2f, 8, 4, 992U);
-  const Ramp flame{5, {Colour{0.4f, 0.03f, 0.0f}, Colour{0.85f, 0.2f, 0.0f},
-                       Colour{1.0f, 0.55f, 0.05f}, Colour{1.0f, 0.85f, 0.35f},
-                       Colour{1.0f, 1.0f, 0.85f}}};
+  const Ramp flame{
+      5,
+      {Colour{0.4f, 0.03f, 0.0f}, Colour{0.85f, 0.2f, 0.0f}, Colour{1.0f, 0.55f, 0.05f},
+       Colour{1.0f, 0.85f, 0.35f}, Colour{1.0f, 1.0f, 0.85f}}};
   return flame.at(clamp01(m * 1.4f - 0.15f));
 }
 
@@ -198,11 +208,13 @@ Colour hellSky(float x, float y, float z) {
   const SkyDirection d = unitDirection(x, y, z);
   const float up = d.y;
   const float warp = fractalNoise3(d.x * 1.5f, d.y * 1.5f, d.z * 1.5f, 3, 1011U);
-  const float clouds = fractalNoise3(d.x * 3.0f + warp * 1.5f, d.y * 5.0f, d.z * 3.0f + warp, 6, 1012U);
+  const float clouds =
+      fractalNoise3(d.x * 3.0f + warp * 1.5f, d.y * 5.0f, d.z * 3.0f + warp, 6, 1012U);
   const float horizon = 1.0f - smoothStep(0.0f, 0.45f, std::fabs(up - 0.02f));
-  const Ramp burn{5, {Colour{0.02f, 0.0f, 0.0f}, Colour{0.18f, 0.02f, 0.01f},
-                      Colour{0.55f, 0.1f, 0.02f}, Colour{0.95f, 0.4f, 0.05f},
-                      Colour{1.0f, 0.8f, 0.4f}}};
+  const Ramp burn{
+      5,
+      {Colour{0.02f, 0.0f, 0.0f}, Colour{0.18f, 0.02f, 0.01f}, Colour{0.55f, 0.1f, 0.02f},
+       Colour{0.95f, 0.4f, 0.05f}, Colour{1.0f, 0.8f, 0.4f}}};
   const float heat = clamp01(clouds * (0.55f + 0.8f * horizon) + horizon * 0.35f - 0.15f);
   Colour c = burn.at(heat);
   if (up < 0.0f) c = mix(c, Colour{0.35f, 0.06f, 0.01f}, smoothStep(0.0f, -0.3f, up));

@@ -29,9 +29,9 @@ Image skyBoxFace(SkyFace face, int size, const Sky& sky) {
       // The picture's top row is t = 1 (the texture manager stores rows bottom first).
       const float s = (static_cast<float>(column) + 0.5f) / static_cast<float>(size);
       const float t = 1.0f - (static_cast<float>(row) + 0.5f) / static_cast<float>(size);
-      out.at(column, row) = toRgb(sky(origin.x + ds[0] * s + dt[0] * t,
-                                      origin.y + ds[1] * s + dt[1] * t,
-                                      origin.z + ds[2] * s + dt[2] * t));
+      out.at(column, row) =
+          toRgb(sky(origin.x + ds[0] * s + dt[0] * t, origin.y + ds[1] * s + dt[1] * t,
+                    origin.z + ds[2] * s + dt[2] * t));
     }
   return out;
 }
@@ -39,7 +39,8 @@ Image skyBoxFace(SkyFace face, int size, const Sky& sky) {
 void addSkyBox(ShowFiles& show, const std::string& prefix, const std::string (&suffixes)[6],
                int size, const Sky& sky) {
   for (int face = 0; face < kSkyBoxFaces; ++face)
-    addJpegTexture(show, prefix + suffixes[face], skyBoxFace(static_cast<SkyFace>(face), size, sky));
+    addJpegTexture(show, prefix + suffixes[face],
+                   skyBoxFace(static_cast<SkyFace>(face), size, sky));
 }
 
 SkyDirection unitDirection(float x, float y, float z) {

@@ -30,7 +30,8 @@ AseTrack sampleScales(int frames, int keys, const std::function<AseVec3(float f)
 }
 
 // Rotation keys are relative: each key adds its angle to those before it.
-AseTrack sampleTurn(AseVec3 axis, int frames, int keys, const std::function<float(float f)>& angle) {
+AseTrack sampleTurn(AseVec3 axis, int frames, int keys,
+                    const std::function<float(float f)>& angle) {
   AseTrack track{AseTrackType::rotation, false, {}};
   float previous = 0.0f;
   for (int k = 0; k <= keys; ++k) {
@@ -54,8 +55,8 @@ AseVec3 turnedPoint(AseVec3 point, AseVec3 pivot, AseVec3 axis, float angle) {
   return aseAdd(pivot, turned);
 }
 
-AseCamera aseFlight(const std::string& name, float fovDegrees, float farPlane, int frames,
-                    int keys, const std::function<AseVec3(float f)>& position,
+AseCamera aseFlight(const std::string& name, float fovDegrees, float farPlane, int frames, int keys,
+                    const std::function<AseVec3(float f)>& position,
                     const std::function<AseVec3(float f)>& target) {
   AseCamera camera;
   camera.name = name;

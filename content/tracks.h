@@ -21,6 +21,6 @@ AseVec3 turnedPoint(AseVec3 point, AseVec3 pivot, AseVec3 axis, float angle);
 
 // A camera whose position and target follow the functions (both smooth), keyed like the
 // tracks above.
-AseCamera aseFlight(const std::string& name, float fovDegrees, float farPlane, int frames,
-                    int keys, const std::function<AseVec3(float f)>& position,
+AseCamera aseFlight(const std::string& name, float fovDegrees, float farPlane, int frames, int keys,
+                    const std::function<AseVec3(float f)>& position,
                     const std::function<AseVec3(float f)>& target);

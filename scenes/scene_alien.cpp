@@ -58,8 +58,10 @@ void setUpMeshes(Scene& s) {
 
 }  // namespace
 
-const SceneTable kSceneAlienTable = {"SceneAlien", kSceneAlienFunctions,
-                                     constructSceneAs<SceneAlien>, destroySceneAs<SceneAlien>,
+const SceneTable kSceneAlienTable = {"SceneAlien",
+                                     kSceneAlienFunctions,
+                                     constructSceneAs<SceneAlien>,
+                                     destroySceneAs<SceneAlien>,
                                      {kSceneFile, kSceneAlienObjects, 1}};
 
 SceneAlien::SceneAlien() {

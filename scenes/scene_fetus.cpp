@@ -58,12 +58,31 @@ constexpr const char* const kBurstShapes[4] = {"glassParticle01", "glassParticle
                                                "glassParticle03", "waterParticle"};
 
 // Every object the scene looks up in its file, for the catalog.
-constexpr const char* const kSceneFetusObjects[] = {
-    "door",        "fetus",           "VolumLight",      "HandLight",       "WaterParticle",
-    "AlarmLight",  "rectangle01",     "TableTop",        "hose01",          "hose02",
-    "phone",       "WhiteBox",        "eye01",           "eye02",           "bottle",
-    "HandSprayer", "cigash",          "smokeParticle01", "smokeParticle02", "smokeParticle03",
-    "smokeParticle04", "glassParticle01", "glassParticle02", "glassParticle03", "Hose"};
+constexpr const char* const kSceneFetusObjects[] = {"door",
+                                                    "fetus",
+                                                    "VolumLight",
+                                                    "HandLight",
+                                                    "WaterParticle",
+                                                    "AlarmLight",
+                                                    "rectangle01",
+                                                    "TableTop",
+                                                    "hose01",
+                                                    "hose02",
+                                                    "phone",
+                                                    "WhiteBox",
+                                                    "eye01",
+                                                    "eye02",
+                                                    "bottle",
+                                                    "HandSprayer",
+                                                    "cigash",
+                                                    "smokeParticle01",
+                                                    "smokeParticle02",
+                                                    "smokeParticle03",
+                                                    "smokeParticle04",
+                                                    "glassParticle01",
+                                                    "glassParticle02",
+                                                    "glassParticle03",
+                                                    "Hose"};
 
 ParticleSystem& particles(Scene& scene, std::size_t system) {
   return *(*scene.particleSystems)[system];
@@ -143,9 +162,15 @@ void setUpSpray(Scene& s) {
   ParticleSystem& spray = particles(s, kSpray);
   spray.addShape(s.findObject("waterParticle"));
   applyParticleSetup(spray,
-                     {.rate = 0, .maxCount = 0, .life = 1.0f, .velocitySpread = 30.0f,
-                      .positionSpread = 10.0f, .baseVelocity = Vector(0, 0, 0),
-                      .gravity = Vector(0, 0, 0), .peakAlpha = 2.0f, .room = kSprayRecords},
+                     {.rate = 0,
+                      .maxCount = 0,
+                      .life = 1.0f,
+                      .velocitySpread = 30.0f,
+                      .positionSpread = 10.0f,
+                      .baseVelocity = Vector(0, 0, 0),
+                      .gravity = Vector(0, 0, 0),
+                      .peakAlpha = 2.0f,
+                      .room = kSprayRecords},
                      s.findObject("HandSprayer"));
 }
 
@@ -163,9 +188,15 @@ void setUpSmoke(Scene& s) {
   ParticleSystem& smoke = particles(s, kSmoke);
   for (const SmokeLight& puff : kSmokeLights) smoke.addShape(s.findObject(puff.name));
   applyParticleSetup(smoke,
-                     {.rate = 17.0f, .maxCount = 40, .life = 3.0f, .velocitySpread = 2.0f,
-                      .baseVelocity = Vector(0, 5, 0), .gravity = Vector(0, 4, 0),
-                      .basePosition = Vector(0, 0, 5), .peakAlpha = 1.7f, .room = kSmokeRecords},
+                     {.rate = 17.0f,
+                      .maxCount = 40,
+                      .life = 3.0f,
+                      .velocitySpread = 2.0f,
+                      .baseVelocity = Vector(0, 5, 0),
+                      .gravity = Vector(0, 4, 0),
+                      .basePosition = Vector(0, 0, 5),
+                      .peakAlpha = 1.7f,
+                      .room = kSmokeRecords},
                      s.findObject("cigash"));
   smoke.fadeInTime = 1.0f;
 }
@@ -174,9 +205,15 @@ void setUpBurst(Scene& s) {
   ParticleSystem& burst = particles(s, kBurst);
   for (const char* shape : kBurstShapes) burst.addShape(s.findObject(shape));
   applyParticleSetup(burst,
-                     {.rate = 300.0f, .maxCount = 0, .life = 3.0f, .velocitySpread = 170.0f,
-                      .positionSpread = 50.0f, .baseVelocity = Vector(0, 0, 0),
-                      .gravity = Vector(0, -150, 0), .peakAlpha = 3.0f, .room = kBurstRecords},
+                     {.rate = 300.0f,
+                      .maxCount = 0,
+                      .life = 3.0f,
+                      .velocitySpread = 170.0f,
+                      .positionSpread = 50.0f,
+                      .baseVelocity = Vector(0, 0, 0),
+                      .gravity = Vector(0, -150, 0),
+                      .peakAlpha = 3.0f,
+                      .room = kBurstRecords},
                      nullptr);
   burst.minSpin = -10.0f;
   burst.maxSpin = 10.0f;
@@ -194,8 +231,8 @@ void liftAmbient(Scene& s) {
 void animate(Scene* scene, float t, void** p) {
   scene->currentViewer = static_cast<std::int32_t>(numberParam(p, 0));
   const int r = demoRand() % 100;
-  float intensity = static_cast<float>(r) / 30000.0f *
-                    static_cast<float>(particles(*scene, kSpray).maxCount);
+  float intensity =
+      static_cast<float>(r) / 30000.0f * static_cast<float>(particles(*scene, kSpray).maxCount);
   if (intensity > kHandLightMaximum) intensity = kHandLightMaximum;
   sceneLight(*scene, "HandLight").intensity = intensity;
   renderScene(*scene, t);
@@ -239,8 +276,8 @@ void setAlarmLight(Scene* scene, float, void** p) {
 
 // 0 shows the key shape "hose01", 1 "hose02".
 void morphHose(Scene* scene, float, void** p) {
-  sceneMesh(*scene, "Hose").morph(sceneMesh(*scene, "Hose01"), sceneMesh(*scene, "Hose02"),
-                                  numberParam(p, 0));
+  sceneMesh(*scene, "Hose")
+      .morph(sceneMesh(*scene, "Hose01"), sceneMesh(*scene, "Hose02"), numberParam(p, 0));
 }
 
 const SceneFunctionEntry kSceneFetusFunctions[] = {
@@ -255,8 +292,10 @@ const SceneFunctionEntry kSceneFetusFunctions[] = {
 
 }  // namespace
 
-const SceneTable kSceneFetusTable = {"SceneFetus", kSceneFetusFunctions,
-                                     constructSceneAs<SceneFetus>, destroySceneAs<SceneFetus>,
+const SceneTable kSceneFetusTable = {"SceneFetus",
+                                     kSceneFetusFunctions,
+                                     constructSceneAs<SceneFetus>,
+                                     destroySceneAs<SceneFetus>,
                                      {kSceneFile, kSceneFetusObjects, 1}};
 
 SceneFetus::SceneFetus() {

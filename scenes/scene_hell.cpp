@@ -68,16 +68,24 @@ void setUpSparks(Scene& s) {
   ParticleSystem& sparks = *s.particleSystems->front();
   for (const char* shape : kSparkShapes) sparks.addShape(s.findObject(shape));
   applyParticleSetup(sparks,
-                     {.rate = 100.0f, .maxCount = 200, .life = 2.0f, .velocitySpread = 20.0f,
-                      .baseVelocity = Vector(-30, -10, -30), .gravity = Vector(0, -30, 0),
-                      .peakAlpha = 2.0f, .room = kSparkRecords},
+                     {.rate = 100.0f,
+                      .maxCount = 200,
+                      .life = 2.0f,
+                      .velocitySpread = 20.0f,
+                      .baseVelocity = Vector(-30, -10, -30),
+                      .gravity = Vector(0, -30, 0),
+                      .peakAlpha = 2.0f,
+                      .room = kSparkRecords},
                      s.findObject("Sprayer01"));
 }
 
 }  // namespace
 
-const SceneTable kSceneHellTable = {"SceneHell", kSceneHellFunctions, constructSceneAs<SceneHell>,
-                                    destroySceneAs<SceneHell>, {kSceneFile, kSceneHellObjects, 1}};
+const SceneTable kSceneHellTable = {"SceneHell",
+                                    kSceneHellFunctions,
+                                    constructSceneAs<SceneHell>,
+                                    destroySceneAs<SceneHell>,
+                                    {kSceneFile, kSceneHellObjects, 1}};
 
 SceneHell::SceneHell() {
   registerSceneTable(*this, kSceneHellTable);

@@ -267,7 +267,8 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
     }
   }
   // What the 3D scenes' code fetches by name: beams, maps, flares and sky boxes.
-  for (const char* map : {"data\\vollight", "data\\fetus_skin", "data\\chrome", "data\\flare_shine"})
+  for (const char* map :
+       {"data\\vollight", "data\\fetus_skin", "data\\chrome", "data\\flare_shine"})
     EXPECT_TRUE(has(map)) << map;
   for (const char* face : {"top", "bot", "nor", "wes", "sou", "eas"})
     EXPECT_TRUE(has(std::string("data\\monster") + face)) << face;

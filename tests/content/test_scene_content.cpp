@@ -40,9 +40,8 @@ AseScene armScene() {
   AseLight& tip = scene.lights.emplace_back();
   tip.name = "Tip";
   tip.position = turnedPoint(kTip, kPivot, kAxis, swing(0));
-  tip.tracks.push_back(samplePositions(100, 20, [](float f) {
-    return turnedPoint(kTip, kPivot, kAxis, swing(f));
-  }));
+  tip.tracks.push_back(
+      samplePositions(100, 20, [](float f) { return turnedPoint(kTip, kPivot, kAxis, swing(f)); }));
   return scene;
 }
 
@@ -104,8 +103,8 @@ TEST_F(SkyBoxPictureTest, EveryFaceShowsTheDirectionItIsDrawnIn) {
   Viewer& viewer = *scene.viewers->front();
   scene.setSkyBox("data\\skytop", "data\\skybottom", "data\\skynorth", "data\\skywest",
                   "data\\skysouth", "data\\skyeast");
-  const float directions[][3] = {{1, 0, 0},        {-1, 0, 0},    {0, 0, 1},
-                                 {0, 0, -1},       {0.05f, 1, 0.02f}, {0.05f, -1, 0.02f},
+  const float directions[][3] = {{1, 0, 0},           {-1, 0, 0},          {0, 0, 1},
+                                 {0, 0, -1},          {0.05f, 1, 0.02f},   {0.05f, -1, 0.02f},
                                  {0.6f, 0.5f, -0.6f}, {-0.4f, -0.3f, 0.8f}};
   for (const auto& d : directions) {
     SCOPED_TRACE(std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + std::to_string(d[2]));

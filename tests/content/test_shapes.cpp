@@ -38,7 +38,8 @@ std::vector<ShapeCase> shapeCases() {
   cases.push_back({"ridged sweep",
                    aseTaperedSweep("Tentacle", [](float t) { return AseVec3{100 * t, 0, 0}; },
                                    [](float t, float around) {
-                                     return (4 - 4 * t) * (1.0f + 0.2f * std::cos(around * 6.2831853f));
+                                     const float ridges = std::cos(around * 6.2831853f);
+                                     return (4 - 4 * t) * (1.0f + 0.2f * ridges);
                                    },
                                    8, 8, false),
                    {}, false});

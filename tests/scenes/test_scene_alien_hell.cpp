@@ -101,7 +101,7 @@ TEST_F(SceneAlienTest, AnimateDrawsThroughTheViewerItNamesInsideTheSkyBox) {
 }
 
 TEST_F(SceneAlienTest, BothSpheresMustBeThere) {
-  for (const char* name : {"sphere01", "sphere02"}) {
+  for (const char* name : kSceneAlienTable.needs.objects) {
     writeLabScene("monster", smallAlienScene(name));
     EXPECT_EXIT(SceneAlien(), ::testing::ExitedWithCode(255),
                 std::string(name) + " not found in SceneAlien");
@@ -134,8 +134,8 @@ TEST_F(SceneHellTest, ConstructionSetsPlayModesFlaresAndTheSprayOfSparks) {
     EXPECT_EQ(light(name).flareStrength, 1.0f) << name;
     EXPECT_STREQ(light(name).flareTexture, "data\\flare_shine") << name;
   }
-  const char* const faces[6] = {"data\\helltop", "data\\hellbottom", "data\\hellnorth",
-                                "data\\hellwest", "data\\hellsouth", "data\\helleast"};
+  const char* const faces[6] = {"data\\helltop",  "data\\hellbottom", "data\\hellnorth",
+                                "data\\hellwest", "data\\hellsouth",  "data\\helleast"};
   for (int f = 0; f < 6; ++f) EXPECT_STREQ(textureName(scene->skyBox[f]), faces[f]);
 
   ASSERT_TRUE(scene->particleSystems);
@@ -188,7 +188,7 @@ TEST_F(SceneHellTest, TheSparksFlyFromTheSprayerAndTheLavaAndSkyAreDrawn) {
 }
 
 TEST_F(SceneHellTest, EveryObjectTheSceneLooksUpMustBeThere) {
-  for (const char* name : {"Sphere", "Lava", "part01", "part02", "part03", "part04", "Sprayer01"}) {
+  for (const char* name : kSceneHellTable.needs.objects) {
     SCOPED_TRACE(name);
     writeLabScene("hell", smallHellScene(name));
     if (std::string(name) == "Lava") {

@@ -20,13 +20,6 @@
 
 namespace {
 
-const char* const kLookedUp[] = {
-    "door",        "fetus",           "VolumLight",      "HandLight",       "WaterParticle",
-    "AlarmLight",  "rectangle01",     "TableTop",        "hose01",          "hose02",
-    "phone",       "WhiteBox",        "eye01",           "eye02",           "bottle",
-    "HandSprayer", "cigash",          "smokeParticle01", "smokeParticle02", "smokeParticle03",
-    "smokeParticle04", "glassParticle01", "glassParticle02", "glassParticle03"};
-
 class SceneFetusTest : public LabSceneTest<SceneFetus> {
  protected:
   void build(const AseScene& file = smallFetusScene()) { LabSceneTest::build("fetus", file); }
@@ -40,8 +33,8 @@ TEST_F(SceneFetusTest, ConstructionRegistersTheFunctionsInOrderAndLogsItsCounts)
   setShowStats(true);
   build();
   EXPECT_STREQ(scene->name, "SceneFetus");
-  const char* const functions[] = {"animate",      "explode",           "setParticleCount",
-                                   "setSkinColor", "setAlarmLight",     "setAnimationState",
+  const char* const functions[] = {"animate",      "explode",       "setParticleCount",
+                                   "setSkinColor", "setAlarmLight", "setAnimationState",
                                    "morphHose"};
   ASSERT_EQ(scene->fCount, 7);
   for (int i = 0; i < 7; ++i) EXPECT_STREQ(scene->functionNames[i], functions[i]);
@@ -305,8 +298,11 @@ TEST_F(SceneFetusTest, MorphHoseBlendsTheHoseBetweenItsTwoKeyShapes) {
   EXPECT_NEAR(hose.positions[1] - a.vertices[0].position.y, 2.5f, 1e-4f);
 }
 
+// The names the catalog gives for the whole-show check are the ones the scene looks up: all but
+// "Hose" at construction, "Hose" when the hose is blended.
 TEST_F(SceneFetusTest, EveryObjectTheSceneLooksUpMustBeThere) {
-  for (const char* name : kLookedUp) {
+  for (const char* name : kSceneFetusTable.needs.objects) {
+    if (std::string(name) == "Hose") continue;
     SCOPED_TRACE(name);
     writeLabScene("fetus", smallFetusScene(name));
     EXPECT_EXIT(SceneFetus(), ::testing::ExitedWithCode(255),
@@ -327,7 +323,8 @@ TEST_F(SceneFetusTest, ObjectsOfTheWrongKindEndTheProgram) {
   AseScene meshForLight = smallFetusScene("AlarmLight");
   meshForLight.meshes.push_back(aseBox("AlarmLight", 1, 1, 1));
   writeLabScene("fetus", meshForLight);
-  EXPECT_EXIT(SceneFetus(), ::testing::ExitedWithCode(255), "AlarmLight in SceneFetus is not a light");
+  EXPECT_EXIT(SceneFetus(), ::testing::ExitedWithCode(255),
+              "AlarmLight in SceneFetus is not a light");
   AseScene lightForMesh = smallFetusScene("bottle");
   AseLight& bottle = lightForMesh.lights.emplace_back();
   bottle.name = "bottle";

@@ -74,8 +74,8 @@ AseScene smallFetusScene(const std::string& without) {
   keep(s, without, fetus);
   plain(aseBox("bottle", 30, 2, 30, {0, -30, 0}));
   for (const char* name :
-       {"rectangle01", "TableTop", "phone", "WhiteBox", "eye01", "eye02", "HandSprayer",
-        "cigash", "glassParticle01", "glassParticle02", "glassParticle03"})
+       {"rectangle01", "TableTop", "phone", "WhiteBox", "eye01", "eye02", "HandSprayer", "cigash",
+        "glassParticle01", "glassParticle02", "glassParticle03"})
     plain(aseBox(name, 2, 2, 2, {-60, 50, 0}));
   // The hose and its two key shapes, off to the right: the same four corners, 10 apart in z
   // between the keys.
@@ -92,7 +92,8 @@ AseScene smallFetusScene(const std::string& without) {
   keep(s, without, omni("HandLight", {0, -20, 20}, true));
   keep(s, without, omni("WaterParticle", {0, 0, 0}));
   keep(s, without, omni("AlarmLight", {0, -30, 0}));
-  for (const char* name : {"smokeParticle01", "smokeParticle02", "smokeParticle03", "smokeParticle04"})
+  for (const char* name :
+       {"smokeParticle01", "smokeParticle02", "smokeParticle03", "smokeParticle04"})
     keep(s, without, omni(name, {0, 0, 0}));
   addCamera(s);
   return s;
@@ -146,8 +147,8 @@ void writeLabScene(const std::string& name, const AseScene& scene) {
   if (name == "fetus") {
     writeTexture("vollight");
     writeTexture("fetus_skin", {230, 180, 170});
-    for (const char* flare : {"flare_normal", "flare_smoke1", "flare_smoke2", "flare_smoke3",
-                              "flare_smoke4"})
+    for (const char* flare :
+         {"flare_normal", "flare_smoke1", "flare_smoke2", "flare_smoke3", "flare_smoke4"})
       writeTexture(flare, {0, 0, 0});
   } else if (name == "monster") {
     writeTexture("monster_skin");
