@@ -13,4 +13,5 @@ bool hasSeparateSpecular() { return caps.separateSpecular; }
 bool hasCompiledVertexArrays() { return caps.compiledVertexArrays; }
 LockArraysProc lockArraysEntry() { return caps.lockArrays; }
 UnlockArraysProc unlockArraysEntry() { return caps.unlockArrays; }
+bool hasEdgeClamp() { return caps.edgeClamp; }
 void glCapabilitiesReset() { caps = GlCapabilities{}; }

@@ -16,6 +16,7 @@ struct GlCapabilities {
   bool compiledVertexArrays = false;
   LockArraysProc lockArrays = nullptr;
   UnlockArraysProc unlockArrays = nullptr;
+  bool edgeClamp = false;  // GL_CLAMP_TO_EDGE (OpenGL 1.2, or the edge clamp extensions)
 };
 
 void setGlCapabilities(const GlCapabilities& capabilities);
@@ -28,6 +29,7 @@ bool hasSeparateSpecular();
 bool hasCompiledVertexArrays();
 LockArraysProc lockArraysEntry();
 UnlockArraysProc unlockArraysEntry();
+bool hasEdgeClamp();
 
 // Back to nothing detected; for tests.
 void glCapabilitiesReset();

@@ -321,6 +321,12 @@ void addQuad(AseMesh& m, const int* v, const int* t) {
 
 }  // namespace
 
+AseMesh& aseAddMesh(AseScene& scene, AseMesh mesh, int material) {
+  mesh.material = material;
+  scene.meshes.push_back(std::move(mesh));
+  return scene.meshes.back();
+}
+
 std::string aseText(const AseScene& scene) {
   AseOut out;
   out.line("*3DSMAX_ASCIIEXPORT\t200");

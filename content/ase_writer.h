@@ -113,6 +113,10 @@ struct AseScene {
   std::vector<AseCamera> cameras;
 };
 
+// Building a scene: a mesh appended with its material (the reference holds until the next mesh
+// is added).
+AseMesh& aseAddMesh(AseScene& scene, AseMesh mesh, int material);
+
 std::string aseText(const AseScene& scene);
 // Creates missing folders; ends the program with a message when the file cannot be written.
 void writeAseFile(const AseScene& scene, const std::string& path);

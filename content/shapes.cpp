@@ -131,6 +131,13 @@ AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>&
 AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
                         const std::function<float(float t)>& radius, int segments, int sides,
                         bool closed) {
+  return aseTaperedSweep(name, path, [&radius](float t, float) { return radius(t); }, segments,
+                         sides, closed);
+}
+
+AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
+                        const std::function<float(float t, float around)>& radius, int segments,
+                        int sides, bool closed) {
   // A frame per step: the tangent, and a side vector kept close to the previous one.
   std::vector<AseVec3> centres, normals, binormals;
   AseVec3 side{0, 0, 1};
@@ -158,13 +165,35 @@ AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(flo
       name, segments, sides,
       [&](float u, float v) {
         const std::size_t i = static_cast<std::size_t>(u * segments + 0.5f);
-        const float r = radius(static_cast<float>(i) / segments);
+        const float r = radius(static_cast<float>(i) / segments, v);
         const AseVec3 offset = aseAdd(aseMul(normals[i], r * cosTurns(-v)),
                                       aseMul(binormals[i], r * sinTurns(-v)));
         return aseAdd(centres[i], offset);
       },
       closed, true);
   return m;
+}
+
+std::function<AseVec3(float t)> asePath(const std::vector<AseVec3>& points) {
+  return [points](float t) {
+    const int spans = static_cast<int>(points.size()) - 1;
+    if (spans < 1) return points.empty() ? AseVec3{} : points.front();
+    const float at = t <= 0.0f ? 0.0f : (t >= 1.0f ? static_cast<float>(spans) : t * spans);
+    const int i = at >= static_cast<float>(spans) ? spans - 1 : static_cast<int>(at);
+    const float u = at - static_cast<float>(i);
+    // Beyond the ends the path goes on straight: the end points mirrored.
+    const auto point = [&](int k) {
+      const auto given = [&](int j) { return points[static_cast<std::size_t>(j)]; };
+      if (k < 0) return aseSub(aseMul(given(0), 2), given(1));
+      if (k > spans) return aseSub(aseMul(given(spans), 2), given(spans - 1));
+      return given(k);
+    };
+    const AseVec3 p0 = point(i - 1), p1 = point(i), p2 = point(i + 1), p3 = point(i + 2);
+    const float u2 = u * u, u3 = u2 * u;
+    const float a = -0.5f * u3 + u2 - 0.5f * u, b = 1.5f * u3 - 2.5f * u2 + 1.0f,
+                c = -1.5f * u3 + 2.0f * u2 + 0.5f * u, d = 0.5f * u3 - 0.5f * u2;
+    return aseAdd(aseAdd(aseMul(p0, a), aseMul(p1, b)), aseAdd(aseMul(p2, c), aseMul(p3, d)));
+  };
 }
 
 AseMesh aseFacetedBox(const std::string& name, float width, float depth, float height,
@@ -223,6 +252,10 @@ void aseTurnZ(AseMesh& mesh, float turns) {
 void aseDisplace(AseMesh& mesh, const std::function<float(AseVec3 vertex)>& amount) {
   for (AseVec3& v : mesh.vertices)
     v = aseAdd(mesh.position, aseMul(aseSub(v, mesh.position), amount(v)));
+}
+
+void aseMapTexture(AseMesh& mesh, float u0, float v0, float su, float sv) {
+  for (AseVec3& t : mesh.textureVertices) t = {u0 + t.x * su, v0 + t.y * sv, t.z};
 }
 
 void aseMerge(AseMesh& a, const AseMesh& b) {

@@ -49,6 +49,16 @@ AseMesh aseSweep(const std::string& name, const std::function<AseVec3(float t)>&
 AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
                         const std::function<float(float t)>& radius, int segments, int sides,
                         bool closed);
+// And with a radius that changes around the tube too (ridges, a crest): `around` runs from 0 to
+// 1 once round, starting on the side the sweep's frame turns toward +z where it can.
+AseMesh aseTaperedSweep(const std::string& name, const std::function<AseVec3(float t)>& path,
+                        const std::function<float(float t, float around)>& radius, int segments,
+                        int sides, bool closed);
+
+// A smooth path through the points (Catmull-Rom; at the ends it runs straight on, so two points
+// make a straight line), t from 0 at the first point to 1 at the last, each span an equal share
+// of t. For sweeps and flights.
+std::function<AseVec3(float t)> asePath(const std::vector<AseVec3>& points);
 
 // A box whose six sides have their own four vertices and a whole texture each, so that its
 // normals stay flat per side (a box of shared corners is shaded round). 24 vertices, 12 faces.
@@ -61,6 +71,9 @@ void aseScale(AseMesh& mesh, AseVec3 factors);  // about the pivot
 void aseTurnZ(AseMesh& mesh, float turns);      // about the pivot's vertical axis
 // Moves each vertex along its offset from the pivot by amount(vertex) (1 keeps it).
 void aseDisplace(AseMesh& mesh, const std::function<float(AseVec3 vertex)>& amount);
+// Texture vertices (u, v) become (u0 + u * su, v0 + v * sv): repeats, or a part of a shared
+// picture.
+void aseMapTexture(AseMesh& mesh, float u0, float v0, float su, float sv);
 // Appends b's vertices, faces and texture vertices to a (a keeps its name, pivot, material).
 void aseMerge(AseMesh& a, const AseMesh& b);
 

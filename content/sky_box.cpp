@@ -1,41 +1,28 @@
 #include "content/sky_box.h"
 
+#include <cmath>
+
+#include "content/show_textures.h"
+#include "render/sky_box.h"
+
 namespace {
 
-struct Corner {
-  float x, y, z;
-};
-
-// The face's corners at texture (0, 0), (1, 0) and (0, 1), as the renderer places them: a
-// face lies 10 from the viewer and its edges reach 10.1.
-struct FaceFrame {
-  Corner origin, sEnd, tEnd;
-};
-
-FaceFrame frameOf(SkyFace face) {
-  switch (face) {
-    case SkyFace::top:
-      return {{10.1f, 10, -10.1f}, {10.1f, 10, 10.1f}, {-10.1f, 10, -10.1f}};
-    case SkyFace::bottom:
-      return {{-10.1f, -10, -10.1f}, {-10.1f, -10, 10.1f}, {10.1f, -10, -10.1f}};
-    case SkyFace::north:
-      return {{10.1f, -10.1f, 10}, {-10.1f, -10.1f, 10}, {10.1f, 10.1f, 10}};
-    case SkyFace::west:
-      return {{-10, -10.1f, 10.1f}, {-10, -10.1f, -10.1f}, {-10, 10.1f, 10.1f}};
-    case SkyFace::south:
-      return {{-10.1f, -10.1f, -10}, {10.1f, -10.1f, -10}, {-10.1f, 10.1f, -10}};
-    case SkyFace::east:
-      return {{10, -10.1f, -10.1f}, {10, -10.1f, 10.1f}, {10, 10.1f, -10.1f}};
-  }
-  return {};
+// The corner of a face at texture coordinates (s, t), each 0 or 1.
+const SkyCorner& corner(const SkyCorner (&face)[4], float s, float t) {
+  for (const SkyCorner& c : face)
+    if (c.s == s && c.t == t) return c;
+  return face[0];
 }
 
 }  // namespace
 
 Image skyBoxFace(SkyFace face, int size, const Sky& sky) {
-  const FaceFrame f = frameOf(face);
-  const Corner ds{f.sEnd.x - f.origin.x, f.sEnd.y - f.origin.y, f.sEnd.z - f.origin.z};
-  const Corner dt{f.tEnd.x - f.origin.x, f.tEnd.y - f.origin.y, f.tEnd.z - f.origin.z};
+  const SkyCorner(&corners)[4] = kSkyFaces[static_cast<int>(face)];
+  const SkyCorner& origin = corner(corners, 0, 0);
+  const SkyCorner& sEnd = corner(corners, 1, 0);
+  const SkyCorner& tEnd = corner(corners, 0, 1);
+  const float ds[3] = {sEnd.x - origin.x, sEnd.y - origin.y, sEnd.z - origin.z};
+  const float dt[3] = {tEnd.x - origin.x, tEnd.y - origin.y, tEnd.z - origin.z};
   Image out(size, size);
   for (int row = 0; row < size; ++row)
     for (int column = 0; column < size; ++column) {
@@ -43,8 +30,20 @@ Image skyBoxFace(SkyFace face, int size, const Sky& sky) {
       const float s = (static_cast<float>(column) + 0.5f) / static_cast<float>(size);
       const float t = 1.0f - (static_cast<float>(row) + 0.5f) / static_cast<float>(size);
       out.at(column, row) =
-          toRgb(sky(f.origin.x + ds.x * s + dt.x * t, f.origin.y + ds.y * s + dt.y * t,
-                    f.origin.z + ds.z * s + dt.z * t));
+          toRgb(sky(origin.x + ds[0] * s + dt[0] * t, origin.y + ds[1] * s + dt[1] * t,
+                    origin.z + ds[2] * s + dt[2] * t));
     }
   return out;
+}
+
+void addSkyBox(ShowFiles& show, const std::string& prefix, const std::string (&suffixes)[6],
+               int size, const Sky& sky) {
+  for (int face = 0; face < kSkyBoxFaces; ++face)
+    addJpegTexture(show, prefix + suffixes[face],
+                   skyBoxFace(static_cast<SkyFace>(face), size, sky));
+}
+
+SkyDirection unitDirection(float x, float y, float z) {
+  const float length = std::sqrt(x * x + y * y + z * z);
+  return {x / length, y / length, z / length};
 }

@@ -80,6 +80,41 @@ float fractalNoise(float x, float y, int period, int octaves, std::uint32_t seed
   return sum / total;
 }
 
+float tiledNoise(float u, float v, int cells, int octaves, std::uint32_t seed) {
+  return fractalNoise(u * static_cast<float>(cells), v * static_cast<float>(cells), cells, octaves,
+                      seed);
+}
+
+float valueNoise3(float x, float y, float z, std::uint32_t seed) {
+  const int x0 = floorInt(x), y0 = floorInt(y), z0 = floorInt(z);
+  const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0),
+              fz = z - static_cast<float>(z0);
+  const float sx = fx * fx * (3.0f - 2.0f * fx), sy = fy * fy * (3.0f - 2.0f * fy),
+              sz = fz * fz * (3.0f - 2.0f * fz);
+  float layer[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::uint32_t plane = hash(static_cast<std::uint32_t>(z0 + k) * 0x85ebca6bU + seed);
+    const float a = latticeValue(x0, y0, plane), b = latticeValue(x0 + 1, y0, plane);
+    const float c = latticeValue(x0, y0 + 1, plane), d = latticeValue(x0 + 1, y0 + 1, plane);
+    const float top = a + (b - a) * sx, bottom = c + (d - c) * sx;
+    layer[k] = top + (bottom - top) * sy;
+  }
+  return layer[0] + (layer[1] - layer[0]) * sz;
+}
+
+float fractalNoise3(float x, float y, float z, int octaves, std::uint32_t seed) {
+  float sum = 0.0f, weight = 0.5f, total = 0.0f;
+  for (int o = 0; o < octaves; ++o) {
+    sum += valueNoise3(x, y, z, seed + static_cast<std::uint32_t>(o) * 1013U) * weight;
+    total += weight;
+    x *= 2.0f;
+    y *= 2.0f;
+    z *= 2.0f;
+    weight *= 0.5f;
+  }
+  return sum / total;
+}
+
 float glowFalloff(float distance) {
   if (distance >= 1.0f) return 0.0f;
   float k = 1.0f - distance;

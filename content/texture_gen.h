@@ -18,6 +18,15 @@ float valueNoise(float x, float y, int period, std::uint32_t seed);
 // x and y span `period` cells of the coarsest layer.
 float fractalNoise(float x, float y, int period, int octaves, std::uint32_t seed);
 
+// Fractal noise that tiles over the unit square, `cells` lattice cells across; 0 to 1.
+float tiledNoise(float u, float v, int cells, int octaves, std::uint32_t seed);
+
+// Smooth value noise in space, 0 to 1, for pictures made from directions (sky boxes), which
+// have no seams to tile over.
+float valueNoise3(float x, float y, float z, std::uint32_t seed);
+// Sum of `octaves` layers of valueNoise3, each twice as fine and half as strong; 0 to 1.
+float fractalNoise3(float x, float y, float z, int octaves, std::uint32_t seed);
+
 // Thin bright lines where a noise value crosses its middle: 1 at 0.5, falling toward 0 and 1,
 // the steeper the higher the sharpness (a power).
 float ridge(float noise, int sharpness);

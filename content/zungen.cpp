@@ -15,6 +15,9 @@
 #include "content/music.h"
 #include "content/outtro_files.h"
 #include "content/project.h"
+#include "content/scene_alien.h"
+#include "content/scene_fetus.h"
+#include "content/scene_hell.h"
 #include "content/show_files.h"
 #include "content/show_scenes.h"
 #include "content/show_textures.h"
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
   addOuttroFiles(show);
   addIntroBoxFiles(show);
   addSceneFiles(show);
+  addFetusScene(show);
+  addAlienScene(show);
+  addHellScene(show);
   show.add("data\\font.raw", makeRawFont());
   show.add("used_textures.log", preloadList(show));
   show.add("test.kvp", buildProject(options.content + "/show.json", options.out));

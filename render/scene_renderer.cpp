@@ -12,6 +12,7 @@
 #include "base/window_size.h"
 #include "render/flares.h"
 #include "render/particle_system.h"
+#include "render/sky_box.h"
 #include "render/vol_light.h"
 #include "scene/light.h"
 #include "scene/mesh.h"
@@ -82,40 +83,6 @@ void drawDepthMaps(Scene& scene, float time) {
 }
 
 // ---- sky box ---------------------------------------------------------------------------------
-
-struct SkyCorner {
-  float s, t;     // texture coordinates
-  float x, y, z;  // offset from the viewer
-};
-
-// Top, bottom, north, west, south, east. A face lies 10 from the viewer and its edges reach
-// 10.1, so neighbouring faces overlap.
-constexpr SkyCorner kSkyFaces[kSkyBoxFaces][4] = {
-    {{0, 1, -10.1f, 10, -10.1f},
-     {0, 0, 10.1f, 10, -10.1f},
-     {1, 0, 10.1f, 10, 10.1f},
-     {1, 1, -10.1f, 10, 10.1f}},
-    {{0, 0, -10.1f, -10, -10.1f},
-     {0, 1, 10.1f, -10, -10.1f},
-     {1, 1, 10.1f, -10, 10.1f},
-     {1, 0, -10.1f, -10, 10.1f}},
-    {{1, 0, -10.1f, -10.1f, 10},
-     {0, 0, 10.1f, -10.1f, 10},
-     {0, 1, 10.1f, 10.1f, 10},
-     {1, 1, -10.1f, 10.1f, 10}},
-    {{1, 0, -10, -10.1f, -10.1f},
-     {0, 0, -10, -10.1f, 10.1f},
-     {0, 1, -10, 10.1f, 10.1f},
-     {1, 1, -10, 10.1f, -10.1f}},
-    {{0, 0, -10.1f, -10.1f, -10},
-     {1, 0, 10.1f, -10.1f, -10},
-     {1, 1, 10.1f, 10.1f, -10},
-     {0, 1, -10.1f, 10.1f, -10}},
-    {{1, 0, 10, -10.1f, 10.1f},
-     {0, 0, 10, -10.1f, -10.1f},
-     {0, 1, 10, 10.1f, -10.1f},
-     {1, 1, 10, 10.1f, 10.1f}},
-};
 
 // Drawn without depth writes around the viewer, so everything drawn later lies in front.
 void drawSkyBox(const Scene& scene, const Vector& at) {

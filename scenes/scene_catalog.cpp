@@ -3,6 +3,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "scenes/scene_alien.h"
+#include "scenes/scene_fetus.h"
+#include "scenes/scene_hell.h"
 #include "scenes/scene_helper.h"
 #include "scenes/scene_intro_box.h"
 #include "scenes/scene_layers.h"
@@ -17,7 +20,10 @@ const SceneTable* const kSceneTables[] = {
     &kSceneHelperTable,
     &kSceneIntroBoxTable,
     &kSceneWaterTable,
+    &kSceneFetusTable,
+    &kSceneAlienTable,
     &kSceneSkullTable,
+    &kSceneHellTable,
     &kSceneLayerParticlesTable,
     &kSceneLayerWideTable,
     &kSceneLayerRotCubesTable,

@@ -33,7 +33,7 @@
 #include "timeline/part_dispatcher.h"
 
 // Entries of sceneCatalog(); scene_catalog.cpp checks that the list has exactly this many.
-constexpr int kSceneCount = 10;
+constexpr int kSceneCount = 13;
 static_assert(kSceneCount <= kMaxScenes, "the dispatcher holds every scene of the catalog");
 
 // The splash's steps: one per scene, one for the project and one for "Starting up".

@@ -54,6 +54,13 @@ bool enterGameMode(const std::string& gameMode) {
   return glutGameModeGet(GLUT_GAME_MODE_POSSIBLE) && glutEnterGameMode() != 0;
 }
 
+// The context's OpenGL version ("major.minor ...") against major.minor.
+bool versionAtLeast(int major, int minor) {
+  int haveMajor = 0, haveMinor = 0;
+  if (std::sscanf(glText(GL_VERSION), "%d.%d", &haveMajor, &haveMinor) != 2) return false;
+  return haveMajor > major || (haveMajor == major && haveMinor >= minor);
+}
+
 }  // namespace
 
 std::string gameModeString(int width, int height, int bitsPerPixel) {
@@ -97,6 +104,8 @@ void detectExtensions() {
     c.lockArrays = reinterpret_cast<LockArraysProc>(glutGetProcAddress("glLockArraysEXT"));
     c.unlockArrays = reinterpret_cast<UnlockArraysProc>(glutGetProcAddress("glUnlockArraysEXT"));
   }
+  c.edgeClamp = glutExtensionSupported("GL_EXT_texture_edge_clamp") ||
+                glutExtensionSupported("GL_SGIS_texture_edge_clamp") || versionAtLeast(1, 2);
   setGlCapabilities(c);
 }
 

@@ -9,6 +9,7 @@
 
 #include "assets/pak.h"
 #include "base/byte_cursor.h"
+#include "base/gl_capabilities.h"
 #include "base/random.h"
 #include "base/report.h"
 #include "base/text.h"
@@ -121,7 +122,11 @@ void uploadTexture(int slot, unsigned char wrap) {
   assert(slot >= 0 && slot < kTextureSlots && "texture handle out of range");
   const TextureSlot& t = textures.slots[slot];
   glBindTexture(GL_TEXTURE_2D, t.textureObject);
-  const float mode = wrap ? GL_REPEAT : GL_CLAMP;
+  // Clamped textures are read up to their edge texels, as the drivers the show was made for
+  // read GL_CLAMP; in the exact GL_CLAMP the outermost half texel fades into the black border,
+  // which draws seams into sky boxes and all but erases a beam's ramp, read at t = 0.
+  const float clamp = hasEdgeClamp() ? GL_CLAMP_TO_EDGE : GL_CLAMP;
+  const float mode = wrap ? GL_REPEAT : clamp;
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -251,19 +251,29 @@ TEST(GeneratedShow, EveryTextureTheShowNamesIsInTheTree) {
   EXPECT_TRUE(has(kSceneHelperBackdropTexture));
   for (int i = 1; i <= 7; ++i) EXPECT_TRUE(has("data\\light" + std::to_string(i)));
   EXPECT_TRUE(has("data\\flare_normal"));
-  // The scenes' own: the intro box's file and every picture its materials name.
-  ASSERT_TRUE(files.count("data/intro_box.ase"));
-  std::istringstream scene(files["data/intro_box.ase"]);
-  int bitmaps = 0;
-  for (std::string line; std::getline(scene, line);) {
-    const std::size_t at = line.find("*BITMAP \"");
-    if (at == std::string::npos) continue;
-    const std::string path = line.substr(at + 9, line.rfind('"') - at - 9);
-    const std::string file = path.substr(path.rfind('\\') + 1);
-    EXPECT_TRUE(files.count("data/" + file)) << file;
-    ++bitmaps;
+  // The scenes' own: each scene file of the catalog and every picture its materials name.
+  for (const SceneTable* const* table = sceneCatalog(); *table; ++table) {
+    const char* sceneFile = (*table)->needs.sceneFile;
+    if (!sceneFile) continue;
+    const std::string name = std::string(sceneFile).replace(0, 5, "data/") + ".ase";
+    ASSERT_TRUE(files.count(name)) << name;
+    std::istringstream scene(files[name]);
+    for (std::string line; std::getline(scene, line);) {
+      const std::size_t at = line.find("*BITMAP \"");
+      if (at == std::string::npos) continue;
+      const std::string path = line.substr(at + 9, line.rfind('"') - at - 9);
+      const std::string file = path.substr(path.rfind('\\') + 1);
+      EXPECT_TRUE(files.count("data/" + file)) << name << ": " << file;
+    }
   }
-  EXPECT_GE(bitmaps, 4);
+  // What the 3D scenes' code fetches by name: beams, maps, flares and sky boxes.
+  for (const char* map :
+       {"data\\vollight", "data\\fetus_skin", "data\\chrome", "data\\flare_shine"})
+    EXPECT_TRUE(has(map)) << map;
+  for (const char* face : {"top", "bot", "nor", "wes", "sou", "eas"})
+    EXPECT_TRUE(has(std::string("data\\monster") + face)) << face;
+  for (const char* face : {"top", "bottom", "north", "west", "south", "east"})
+    EXPECT_TRUE(has(std::string("data\\hell") + face)) << face;
   for (const char* flare : {"data\\copperbar", "data\\flare_vectorball", "data\\flare_smoke1",
                             "data\\flare_smoke2", "data\\flare_smoke3", "data\\flare_smoke4"})
     EXPECT_TRUE(has(flare)) << flare;

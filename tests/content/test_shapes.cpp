@@ -34,6 +34,15 @@ std::vector<ShapeCase> shapeCases() {
                    aseTaperedSweep("Horn", [](float t) { return AseVec3{100 * t, 0, 0}; },
                                    [](float t) { return 6 * (1 - t); }, 6, 8, false),
                    {}, false});
+  // Tapering to a point, with ridges round it.
+  cases.push_back({"ridged sweep",
+                   aseTaperedSweep("Tentacle", [](float t) { return AseVec3{100 * t, 0, 0}; },
+                                   [](float t, float around) {
+                                     const float ridges = std::cos(around * 6.2831853f);
+                                     return (4 - 4 * t) * (1.0f + 0.2f * ridges);
+                                   },
+                                   8, 8, false),
+                   {}, false});
   return cases;
 }
 
@@ -42,7 +51,7 @@ AseVec3 localInside(const ShapeCase& c, AseVec3 centre) {
   if (c.closedAround) return c.inside;
   const std::string name = c.name;
   if (name == "tube" || name == "lathe") return {0, 0, centre.z};
-  if (name == "sweep" || name == "tapered sweep") return {centre.x, 0, 0};
+  if (name.ends_with("sweep")) return {centre.x, 0, 0};
   const float r = std::sqrt(centre.x * centre.x + centre.y * centre.y);  // torus: tube centre
   return {centre.x * 30 / r, centre.y * 30 / r, 0};
 }
@@ -67,6 +76,25 @@ TEST(ShapesTest, FacesNameRealVerticesAndTurnOutward) {
       EXPECT_GT(n.x * out.x + n.y * out.y + n.z * out.z, 0) << "face " << i;
     }
   }
+}
+
+// A path goes through its points at equal shares of t, straight where two points are all.
+TEST(ShapesTest, APathPassesThroughItsPoints) {
+  const std::vector<AseVec3> points = {{0, 0, 0}, {10, 0, 0}, {10, 10, 5}, {0, 20, 5}};
+  const auto path = asePath(points);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const AseVec3 p = path(static_cast<float>(i) / 3.0f);
+    EXPECT_NEAR(aseLength(aseSub(p, points[i])), 0.0f, 1e-4f) << i;
+  }
+  EXPECT_NEAR(path(-1).x, 0, 1e-6f);  // held at the ends
+  EXPECT_NEAR(path(2).y, 20, 1e-4f);
+  const auto line = asePath({{0, 0, 0}, {4, 8, 0}});
+  EXPECT_NEAR(line(0.25f).x, 1, 1e-5f);
+  EXPECT_NEAR(line(0.25f).y, 2, 1e-5f);
+  AseMesh plane = asePlane("Plane", 2, 2, 1, 1);
+  aseMapTexture(plane, 0.5f, 0, 4, 0.25f);
+  EXPECT_FLOAT_EQ(plane.textureVertices.back().x, 4.5f);
+  EXPECT_FLOAT_EQ(plane.textureVertices.back().y, 0.25f);
 }
 
 TEST(ShapesTest, EditsMoveScaleTurnAndMergeAboutThePivot) {

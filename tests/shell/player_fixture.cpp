@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "scenes/scene_helper_textures.h"
+#include "tests/support/lab_scenes.h"
 #include "tests/support/picture_fixtures.h"
 #include "tests/support/scene_files.h"  // the ASE writer
 
@@ -92,6 +93,7 @@ void writeSceneData() {
                               "data\\skullsouth", "data\\skulleast"})
     writePicture(picture);
   writePicture("data\\copperbar");
+  writeLabScenes();
   writeFile("data/layer_particles.ase", smallestLayerScene(true, false));
   writeFile("data/layer_wide.ase", smallestLayerScene(false, true));
   writeFile("data/layer_rot_cubes.ase", smallestLayerScene(true, false));

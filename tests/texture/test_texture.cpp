@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "base/gl_capabilities.h"
 #include "base/random.h"
 #include "base/report.h"
 #include "tests/assets/archive_builder.h"
+#include "tests/support/gl_fixture.h"
 #include "tests/texture/texture_test_support.h"
 #include "texture/picture.h"
 #include "texture/texture.h"
@@ -60,7 +62,7 @@ TEST_F(TextureTest, TheFirstTextureIsHandleZeroAndObjectZeroClampedLinearAndModu
   GLint bound = -1, value = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   EXPECT_EQ(bound, 0);  // the upload leaves it bound
-  EXPECT_EQ(wrapS(0), GL_CLAMP);
+  EXPECT_EQ(wrapS(0), GL_CLAMP_TO_EDGE);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
   EXPECT_EQ(value, GL_LINEAR);
   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
@@ -71,6 +73,34 @@ TEST_F(TextureTest, TheFirstTextureIsHandleZeroAndObjectZeroClampedLinearAndModu
   EXPECT_EQ(readTexture(0, &w, &h), textureSlot(0).pixels);
   EXPECT_EQ(w, 4);
   EXPECT_EQ(h, 2);
+}
+
+// A picture read at its very edge (a sky box face's seam, a beam ramp's row at t = 0) shows its
+// edge texels in full; only a driver without edge clamping falls back to GL_CLAMP, where the
+// edge fades halfway into the black border.
+TEST_F(TextureTest, AClampedTextureIsReadUpToItsEdgeWhereTheDriverCan) {
+  writeFile("data/edge.bmp", bmp24(TestImage(4, 4, kWhite)));
+  const int h = getTexture("data\\edge", 0);
+  EXPECT_EQ(wrapS(h), GL_CLAMP_TO_EDGE);
+  setUp2D(64, 64);
+  glDisable(GL_BLEND);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(h));
+  glColor4f(1, 1, 1, 1);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, -1);
+  glTexCoord2f(1, 0);
+  glVertex2f(1, 1);
+  glTexCoord2f(0, 0);
+  glVertex2f(-1, 1);
+  glEnd();
+  EXPECT_GE(readPixel(32, 32).r, 250);
+  glCapabilitiesReset();
+  uploadTexture(h, 0);
+  EXPECT_EQ(wrapS(h), GL_CLAMP);
 }
 
 TEST_F(TextureTest, A24BitBmpIsOpaqueWithItsBottomRowFirstInMemory) {
@@ -229,7 +259,7 @@ TEST_F(TextureTest, LoadingLowercasesTheCallersTextAndLookupKeepsIt) {
 TEST_F(TextureTest, AWrapChangeSendsThePictureAgainForEveryUserOfTheHandle) {
   writeFile("data/tile.bmp", bmp24(TestImage(2, 2, kGreen)));
   const int h = getTexture("data\\tile", 0);
-  EXPECT_EQ(wrapS(h), GL_CLAMP);
+  EXPECT_EQ(wrapS(h), GL_CLAMP_TO_EDGE);
   const std::uint8_t black[16] = {};
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, black);
   EXPECT_EQ(getTexture("data\\tile", 0), h);  // same flag: nothing is sent
