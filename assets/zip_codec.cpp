@@ -208,7 +208,8 @@ int copyStored(unsigned char* out, int count) {
       codec.error = ZIP_ERR_DATA;  // the input ended inside the data
       return -1;
     }
-    std::uint32_t n = std::min({u.z.avail_in, u.storedLeft, static_cast<std::uint32_t>(count - got)});
+    std::uint32_t n =
+        std::min({u.z.avail_in, u.storedLeft, static_cast<std::uint32_t>(count - got)});
     std::memcpy(out + got, u.z.next_in, n);
     u.z.next_in += n;
     u.z.avail_in -= n;

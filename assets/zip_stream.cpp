@@ -97,7 +97,8 @@ void openForWriting(const char* name, std::uint32_t length) {
     demoError("zipOpen: FILE %s not found!", name);
   s.writeName = name;
   if (!s.cleanupRegistered) s.cleanupRegistered = std::atexit(discardOpenWrite) == 0;
-  for (int i = 0; i < 4; ++i) std::fputc(static_cast<int>((length >> (8 * i)) & 0xFF), s.output.stream);
+  for (int i = 0; i < 4; ++i)
+    std::fputc(static_cast<int>((length >> (8 * i)) & 0xFF), s.output.stream);
   if (zipInit(putBytes, kLevel) != 0) failWrite(withCode("zipInit()"));
 }
 

@@ -81,13 +81,13 @@ std::string placeEntry(const std::vector<PakDirectoryEntry>& entries, std::size_
     const std::string spelled = path + (i ? "/" : "") + parts[i];
     const auto [at, added] = known.try_emplace(key, KnownPath{index, folder, spelled});
     const KnownPath& earlier = at->second;
-    const std::string other = entryLabel(earlier.index, entries[earlier.index]);
-    if (!added && !folder)
-      error = earlier.folder ? "names a file where " + other + " needs a folder"
-                             : "names the same file as " + other;
-    else if (!added && !earlier.folder)
-      error = "needs a folder where " + other + " is a file";
-    if (!error.empty()) return "";
+    if (!added && (!folder || !earlier.folder)) {  // two folders of one name are one folder
+      const std::string other = entryLabel(earlier.index, entries[earlier.index]);
+      error = folder            ? "needs a folder where " + other + " is a file"
+              : earlier.folder ? "names a file where " + other + " needs a folder"
+                               : "names the same file as " + other;
+      return "";
+    }
     path = earlier.spelling;
   }
   return path;

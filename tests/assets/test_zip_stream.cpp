@@ -62,7 +62,8 @@ std::string readStream(const char* name, int piece, std::uint32_t* lengthOut = n
 
 std::vector<std::string> filesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -110,7 +111,8 @@ TEST_F(ZipStreamTest, ReadsBackWhatItWroteFromALooseFileAndFromAnArchiveEntry) {
 
   std::string error;
   ASSERT_TRUE(writePakArchive("zun.pak",
-                              {{"data\\other.raw", "xyz", ""}, {"data\\SCENE.kv3", "", "data/scene.kv3"}},
+                              {{"data\\other.raw", "xyz", ""},
+                               {"data\\SCENE.kv3", "", "data/scene.kv3"}},
                               error))
       << error;
   fs::remove("data/scene.kv3");
