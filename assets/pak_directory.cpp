@@ -19,6 +19,7 @@ PakDirectoryEntry parseRecord(ByteCursor& in, std::uint64_t fileSize) {
   char stored[kPakNameSize + 1] = {};
   std::memcpy(stored, in.take(kPakNameSize), kPakNameSize);  // the caller checked the length
   copyName(entry.name, stored);
+  entry.nameCut = std::strlen(stored) == static_cast<std::size_t>(kPakNameSize);
   in.get32le(entry.offset);
   in.get32le(entry.size);
   entry.inFile = std::uint64_t{entry.offset} + entry.size <= fileSize;

@@ -14,6 +14,7 @@ constexpr std::size_t kPakRecordSize = 40;
 
 struct PakDirectoryEntry {
   char name[kPakNameSize] = {};  // as stored up to the first NUL, cut at 31 characters
+  bool nameCut = false;          // the stored name filled all 32 bytes, its last one lost
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   bool inFile = false;  // the data lie inside the archive file

@@ -208,7 +208,8 @@ int copyStored(unsigned char* out, int count) {
       codec.error = ZIP_ERR_DATA;  // the input ended inside the data
       return -1;
     }
-    std::uint32_t n = std::min({u.z.avail_in, u.storedLeft, static_cast<std::uint32_t>(count - got)});
+    std::uint32_t n =
+        std::min({u.z.avail_in, u.storedLeft, static_cast<std::uint32_t>(count - got)});
     std::memcpy(out + got, u.z.next_in, n);
     u.z.next_in += n;
     u.z.avail_in -= n;
@@ -219,18 +220,23 @@ int copyStored(unsigned char* out, int count) {
   return got;
 }
 
+// zlib may hold decoded bytes after it has taken all of its input (a symbol decoded into a
+// full buffer, a copy under way), so it runs before any refill: input is asked for only when
+// zlib can make no progress without it. What a read delivers, and where a stream that ends too
+// early stops, then do not depend on the sizes of the reads.
 int inflateInto(unsigned char* out, int count) {
   auto& u = codec.unz;
   u.z.next_out = out;
   u.z.avail_out = static_cast<uInt>(count);
   while (u.z.avail_out > 0 && !u.finished) {
-    if (u.z.avail_in == 0 && !refill()) {
-      codec.error = ZIP_ERR_DATA;  // the input ended inside the data
-      return -1;
-    }
     int rc = inflate(&u.z, Z_NO_FLUSH);
     if (u.z.data_type & 64) u.finalSeen = true;  // zlib: decoding the last block
-    if (rc == Z_STREAM_END) {
+    if (rc == Z_BUF_ERROR && u.z.avail_in == 0) {  // no progress: zlib needs input
+      if (!refill()) {
+        codec.error = ZIP_ERR_DATA;  // the input ended inside the data
+        return -1;
+      }
+    } else if (rc == Z_STREAM_END) {
       u.finished = true;
     } else if (rc != Z_OK) {
       codec.error = rc == Z_MEM_ERROR                        ? ZIP_ERR_MEMORY

@@ -97,7 +97,8 @@ void openForWriting(const char* name, std::uint32_t length) {
     demoError("zipOpen: FILE %s not found!", name);
   s.writeName = name;
   if (!s.cleanupRegistered) s.cleanupRegistered = std::atexit(discardOpenWrite) == 0;
-  for (int i = 0; i < 4; ++i) std::fputc(static_cast<int>((length >> (8 * i)) & 0xFF), s.output.stream);
+  for (int i = 0; i < 4; ++i)
+    std::fputc(static_cast<int>((length >> (8 * i)) & 0xFF), s.output.stream);
   if (zipInit(putBytes, kLevel) != 0) failWrite(withCode("zipInit()"));
 }
 
@@ -183,6 +184,20 @@ int fileOutput(const unsigned char* bytes, std::size_t count) {
   return std::fwrite(bytes, 1, count, wholeStream.output) == count ? 0 : 1;
 }
 
+// Exactly bytes.size() bytes, then the end of the data (which also decodes the final block of an
+// empty stream); empty, or the reason, taken before unzclose sets a code of its own.
+std::string readWholeStream(std::vector<std::uint8_t>& bytes) {
+  const int length = static_cast<int>(bytes.size());
+  const int got = length ? unzRead(bytes.data(), length) : 0;
+  if (got < 0) return withCode("unzRead()");
+  if (got != length) return "stream shorter than its length prefix";
+  std::uint8_t beyond;
+  const int more = unzRead(&beyond, 1);
+  if (more < 0) return withCode("unzRead()");
+  if (more > 0) return "stream longer than its length prefix";
+  return "";
+}
+
 ZipLoad damaged(std::string& failure, const std::string& why) {
   failure = why;
   return ZipLoad::damaged;
@@ -206,11 +221,9 @@ ZipLoad zipLoad(const char* name, std::vector<std::uint8_t>& bytes, std::string&
   wholeStream = WholeStream{file.data + 4, file.size - 4, nullptr};
   if (unzInit(memoryInput) != 0) return damaged(failure, withCode("unzInit()"));
   bytes.resize(length);
-  const int got = length ? unzRead(bytes.data(), static_cast<int>(length)) : unzRead(nullptr, 0);
+  const std::string readFailure = readWholeStream(bytes);
   const int closed = unzclose();
-  if (got < 0) return damaged(failure, withCode("unzRead()"));
-  if (static_cast<std::uint32_t>(got) != length)
-    return damaged(failure, "stream shorter than its length prefix");
+  if (!readFailure.empty()) return damaged(failure, readFailure);
   if (closed != 0) return damaged(failure, withCode("unzclose()"));
   return ZipLoad::ok;
 }

@@ -1,15 +1,19 @@
 // Reading through the file layer: an archive entry byte by byte with pakGetc (as the compressed
 // stream reads .kv3 twins), the same bytes from a loose file, the entry in blocks with pakRead,
-// and the C library's own getc on the same bytes as the yardstick.
+// and the C library's own getc on the same bytes as the yardstick. Then `zuntool pak extract`
+// of a full archive (65 535 small entries in 256 folders).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "assets/pak.h"
+#include "assets/pak_writer.h"
+#include "tools/commands.h"
 
 namespace {
 
@@ -100,5 +104,47 @@ void BM_StdioGetcSameBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kEntrySize);
 }
 BENCHMARK(BM_StdioGetcSameBytes)->Unit(benchmark::kMillisecond);
+
+// An archive of as many entries as the count allows, 64 bytes each, in a scratch folder.
+struct FullArchive {
+  std::filesystem::path dir;
+  std::string archive;
+  FullArchive() {
+    char pattern[] = "/tmp/zunbench-extract-XXXXXX";
+    dir = mkdtemp(pattern);
+    archive = (dir / "full.pak").string();
+    std::vector<PakWriterEntry> entries;
+    for (std::size_t i = 0; i < kPakMaxEntries; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "data\\f%03zu\\e%05zu.bin", i % 256, i);
+      entries.push_back({name, std::string(64, static_cast<char>('a' + i % 26)), ""});
+    }
+    std::string error;
+    if (!writePakArchive(archive, entries, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      std::abort();
+    }
+  }
+  ~FullArchive() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+void BM_PakExtractFullArchive(benchmark::State& state) {
+  static FullArchive full;
+  const std::string target = (full.dir / "out").string();
+  std::string archive = full.archive, folder = target;
+  for (auto _ : state) {
+    char verb[] = "extract";
+    char* argv[] = {verb, archive.data(), folder.data()};
+    if (runPakCommand(3, argv) != 0) std::abort();
+    state.PauseTiming();
+    std::filesystem::remove_all(target);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kPakMaxEntries);
+}
+BENCHMARK(BM_PakExtractFullArchive)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // zuntool pak: builds, lists and unpacks the show's archive (zun.pak).
 //   pak create ARCHIVE DIR    every file below DIR, named by its path relative to DIR
 //   pak list ARCHIVE          name, data offset and size of every entry
-//   pak extract ARCHIVE DIR   every entry written below DIR
+//   pak extract ARCHIVE DIR   every entry written below DIR, a new folder (pak_extract.cpp)
 
 #include <algorithm>
 #include <cctype>
@@ -10,15 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "assets/atomic_file.h"
 #include "assets/pak_directory.h"
 #include "assets/pak_writer.h"
-#include "base/data_name.h"
 #include "tools/commands.h"
+#include "tools/pak_extract.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +59,7 @@ bool collectEntries(const fs::path& root, const fs::path& archive,
   for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code entryError;  // a file that vanished meanwhile is simply not packed
     if (!it->is_regular_file(entryError)) continue;
-    if (fs::equivalent(it->path(), archive, entryError)) continue;  // never pack the archive into itself
+    if (fs::equivalent(it->path(), archive, entryError)) continue;  // never the archive itself
     std::string name;
     for (const fs::path& part : it->path().lexically_relative(root))
       name += (name.empty() ? "" : "\\") + part.string();
@@ -92,8 +90,8 @@ int create(const std::string& archive, const std::string& folder) {
 // reading an archive: every size is checked against the file, which may be damaged
 
 // The directory as the player reads it; false with the message when it cannot be read.
-bool readDirectory(const std::string& path, std::FILE* file, std::vector<PakDirectoryEntry>& entries,
-                   std::string& error) {
+bool readDirectory(const std::string& path, std::FILE* file,
+                   std::vector<PakDirectoryEntry>& entries, std::string& error) {
   PakDirectory directory = readPakDirectory(file);
   switch (directory.status) {
     case PakDirectoryStatus::ok:
@@ -113,10 +111,6 @@ bool readDirectory(const std::string& path, std::FILE* file, std::vector<PakDire
   return false;
 }
 
-std::string describe(const std::string& archive, std::size_t index, const PakDirectoryEntry& e) {
-  return archive + ": entry " + std::to_string(index) + " '" + std::string(e.name) + "'";
-}
-
 int list(const std::string& archive) {
   std::FILE* file = std::fopen(archive.c_str(), "rb");
   if (!file) return fail(archive + ": " + std::strerror(errno));
@@ -125,78 +119,30 @@ int list(const std::string& archive) {
   bool ok = readDirectory(archive, file, entries, error);
   std::fclose(file);
   if (!ok) return fail(error);
-  for (const PakDirectoryEntry& e : entries) std::printf("%-31s %10u %10u\n", e.name, e.offset, e.size);
+  for (const PakDirectoryEntry& e : entries)
+    std::printf("%-31s %10u %10u\n", e.name, e.offset, e.size);
   std::fflush(stdout);  // the listing first, then what is wrong with it
   int status = 0;
   for (std::size_t i = 0; i < entries.size(); ++i)
     if (!entries[i].inFile)
-      status = fail(describe(archive, i, entries[i]) + ": its data run past the end of the file");
+      status = fail(describePakEntry(archive, i, entries[i]) +
+                    ": its data run past the end of the file");
   return status;
 }
 
 // ---------------------------------------------------------------------------------------------
-// extract
-
-// Entry names become paths below the target folder, by the player's rule for names from data.
-std::string relativePath(const char* name) {
-  std::string path;
-  for (const std::string& part : dataNameComponents(name)) path += (path.empty() ? "" : "/") + part;
-  return path;
-}
-
-bool extractEntry(std::FILE* archive, const PakDirectoryEntry& e, const fs::path& target,
-                  std::string& error) {
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  AtomicFile out;
-  if (ec || !atomicFileOpen(out, target.string())) {
-    error = target.string() + ": " + (ec ? ec.message() : std::strerror(errno));
-    return false;
-  }
-  std::vector<char> buffer(1 << 16);
-  std::uint32_t left = e.size;
-  bool ok = fseeko(archive, e.offset, SEEK_SET) == 0;
-  while (ok && left > 0) {
-    std::size_t n = std::min<std::size_t>(left, buffer.size());
-    ok = std::fread(buffer.data(), 1, n, archive) == n &&
-         std::fwrite(buffer.data(), 1, n, out.stream) == n;
-    left -= static_cast<std::uint32_t>(n);
-  }
-  if (ok && atomicFileCommit(out)) return true;
-  atomicFileDiscard(out);
-  error = target.string() + ": read or write error";
-  return false;
-}
+// extract (tools/pak_extract.cpp)
 
 int extract(const std::string& archive, const std::string& folder) {
   std::FILE* file = std::fopen(archive.c_str(), "rb");
   if (!file) return fail(archive + ": " + std::strerror(errno));
   std::vector<PakDirectoryEntry> entries;
   std::string error;
-  if (!readDirectory(archive, file, entries, error)) {
-    std::fclose(file);
-    return fail(error);
-  }
-  // Everything is checked before anything is written.
-  for (std::size_t i = 0; i < entries.size() && error.empty(); ++i) {
-    if (!staysInDataRoot(entries[i].name))
-      error = describe(archive, i, entries[i]) + ": the name would leave " + folder;
-    else if (!entries[i].inFile)
-      error = describe(archive, i, entries[i]) + ": its data run past the end of the file";
-  }
-  std::set<std::string> written;
-  for (std::size_t i = 0; i < entries.size() && error.empty(); ++i) {
-    const std::string relative = relativePath(entries[i].name);
-    if (!written.insert(relative).second) {
-      std::fprintf(stderr, "zuntool pak: note: %s repeats an earlier name; the player reads the first\n",
-                   describe(archive, i, entries[i]).c_str());
-      continue;
-    }
-    extractEntry(file, entries[i], fs::path(folder) / relative, error);
-  }
+  if (readDirectory(archive, file, entries, error))
+    error = extractPakArchive(archive, fileno(file), entries, folder);
   std::fclose(file);
   if (!error.empty()) return fail(error);
-  std::printf("%s: %zu files\n", folder.c_str(), written.size());
+  std::printf("%s: %zu files\n", folder.c_str(), entries.size());
   return 0;
 }
 

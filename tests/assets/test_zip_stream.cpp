@@ -62,7 +62,8 @@ std::string readStream(const char* name, int piece, std::uint32_t* lengthOut = n
 
 std::vector<std::string> filesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -110,7 +111,8 @@ TEST_F(ZipStreamTest, ReadsBackWhatItWroteFromALooseFileAndFromAnArchiveEntry) {
 
   std::string error;
   ASSERT_TRUE(writePakArchive("zun.pak",
-                              {{"data\\other.raw", "xyz", ""}, {"data\\SCENE.kv3", "", "data/scene.kv3"}},
+                              {{"data\\other.raw", "xyz", ""},
+                               {"data\\SCENE.kv3", "", "data/scene.kv3"}},
                               error))
       << error;
   fs::remove("data/scene.kv3");
@@ -259,4 +261,79 @@ TEST_F(ZipStreamTest, InterruptedWritesLeaveNoFileInPlace) {
       ExitedWithCode(255), "^Error: Write error in zip.putbyte\\(\\)!\n$");
   EXPECT_EQ(filesIn("data"), std::vector<std::string>{"old.kv3"});
   EXPECT_EQ(readFile("data/old.kv3"), "the previous twin");
+}
+
+// Where a read stops must not depend on the read size: zlib may still hold decoded bytes when it
+// has taken all of its input, and those come before any further input is asked for. A file that
+// ends right behind its deflate data delivers all its bytes, then stops in the file layer.
+// Six literals of nine bits each: the last one and the block's end share the last byte.
+TEST_F(ZipStreamTest, WhatAReadDeliversDoesNotDependOnTheReadSize) {
+  const std::string data = "\x90\x91\x92\x93\x94\x95";
+  writeStream("data\\whole.kv3", data);
+  const std::string whole = readFile("data/whole.kv3");
+  writeFile("data/cut.kv3", whole.substr(0, whole.size() - 84));  // no records behind the data
+  const std::string large = textData(5000) + noiseData(3000) + textData(2000);
+  writeStream("data\\large.kv3", large);
+
+  for (int piece : {1, 2, 3, 4, 5, 6, 7, 4096}) {
+    EXPECT_EXIT(
+        {
+          std::uint32_t length = 0;
+          zipOpen("data\\cut.kv3", ZIP_READ, &length);
+          std::string out;
+          char buffer[4096];
+          for (int n; (n = zipRead(buffer, piece)) > 0 && out.size() < data.size();)
+            out.append(buffer, static_cast<std::size_t>(n));
+          std::fprintf(stderr, "delivered '%s'\n", out.c_str());
+          zipClose();
+        },
+        ExitedWithCode(255), "^delivered '\x90\x91\x92\x93\x94\x95'\nError: ARGH!\n$")
+        << "reads of " << piece;
+  }
+  const std::string wholeRead = readStream("data\\large.kv3", 1 << 20);
+  EXPECT_EQ(wholeRead, large);
+  for (int piece = 1; piece <= 300; ++piece)
+    EXPECT_EQ(readStream("data\\large.kv3", piece), wholeRead) << "reads of " << piece;
+}
+
+// The whole-stream loader takes what the stream writers make, an empty stream too, and names
+// every other file damaged without ending the program.
+TEST_F(ZipStreamTest, WholeStreamLoaderTakesEveryStreamAndRefusesDamagedOnes) {
+  const std::string data = textData(3000);
+  std::string failure;
+  for (const std::string& bytes : {std::string(), data}) {
+    ASSERT_TRUE(zipSave("data\\saved.kv3", reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                        static_cast<std::uint32_t>(bytes.size()), failure))
+        << failure;
+    writeStream("data\\written.kv3", bytes);
+    for (const char* name : {"data\\saved.kv3", "data\\written.kv3"}) {
+      std::vector<std::uint8_t> loaded(7, 'x');
+      EXPECT_EQ(zipLoad(name, loaded, failure), ZipLoad::ok) << name << ": " << failure;
+      EXPECT_EQ(std::string(loaded.begin(), loaded.end()), bytes) << name;
+    }
+  }
+
+  const std::string good = readFile("data/saved.kv3");
+  std::string longer = good, shorter = good;
+  putLe(longer, 0, static_cast<std::uint32_t>(data.size() + 1), 4);
+  putLe(shorter, 0, static_cast<std::uint32_t>(data.size() - 1), 4);
+  const std::pair<std::string, std::string> damaged[] = {
+      {"", "shorter than its length prefix"},
+      {good.substr(0, 3), "shorter than its length prefix"},
+      {good.substr(0, 4), "unzRead() failed (code 4)"},
+      {good.substr(0, good.size() / 2), "unzRead() failed (code 5)"},
+      {longer, "stream shorter than its length prefix"},
+      {shorter, "stream longer than its length prefix"},
+      {good.substr(0, good.size() - 70), "unzclose() failed (code 5)"},
+  };
+  for (const auto& [bytes, why] : damaged) {
+    writeFile("data/damaged.kv3", bytes);
+    std::vector<std::uint8_t> loaded;
+    failure.clear();
+    EXPECT_EQ(zipLoad("data\\damaged.kv3", loaded, failure), ZipLoad::damaged) << why;
+    EXPECT_EQ(failure, why) << bytes.size() << " bytes";
+  }
+  std::vector<std::uint8_t> loaded;
+  EXPECT_EQ(zipLoad("data\\none.kv3", loaded, failure), ZipLoad::missing);
+  EXPECT_EQ(zipMode(), ZIP_CLOSED);
 }
