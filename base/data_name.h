@@ -1,7 +1,8 @@
 #pragma once
 // The rule for names that come from data files (project, scenes, archives) and must stay inside
-// the data root: the player reads and writes them below its working directory, `zuntool pak
-// extract` below its target folder. Backslashes and slashes both separate components.
+// the data root: the player reads and writes them below its working directory. `zuntool pak
+// extract` is stricter (it refuses empty and "." components too, tools/pak_extract.h), as it
+// writes what others made. Backslashes and slashes both separate components.
 
 #include <string>
 #include <vector>
