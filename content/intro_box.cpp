@@ -441,7 +441,9 @@ AseScene introBoxScene() {
   scene.comment = "AsciiExport Version  2,00 - zungen intro box";
   scene.lastFrame = kTrackFrames;
   scene.materials = {material("Wood", "ib_wood.jpg", 0.14f, 0.25f, 0.2f, 0.1f),
-                     material("Iron", "ib_iron.jpg", 0.12f, 0.9f, 0.55f, 0.9f),
+                     // Matte iron: with the lid open its front band faces the lights above,
+                     // and their highlights, added over the texture, burned it white.
+                     material("Iron", "ib_iron.jpg", 0.12f, 0.0f, 0.0f, 0.0f),
                      material("Brass", "ib_brass.jpg", 0.5f, 1.0f, 0.7f, 0.9f),
                      material("Stone", "ib_stone.jpg", 0.06f, 0.2f, 0.3f, 0.2f),
                      material("Logo", "ib_logo.jpg", 1.0f, 0.0f, 0.0f, 0.0f)};

@@ -376,11 +376,12 @@ AseCamera camera(const char* name, AseVec3 target, AseTrack track, float fov) {
 }
 
 void addCameras(AseScene& scene) {
-  // The first follows the figure (the player aims it) from an arc in front of the pool.
+  // The first follows the figure (the player aims it) from an arc in front of the pool, high
+  // enough over the rubble of the shore on its right that it never dips under the floor.
   scene.cameras.push_back(camera(
       "Camera01", {0, 0, kAlienPivot},
       aseLoopTrack(
-          {{-110, -120, 28}, {-40, -160, 36}, {60, -150, 30}, {120, -100, 24}, {20, -155, 32}},
+          {{-110, -120, 28}, {-40, -160, 36}, {60, -150, 44}, {120, -100, 42}, {20, -155, 32}},
           kLoopFrames),
       1.25f));
   // Low over the water, looking up at the figure and the ray.
