@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+bool isNameSeparator(char c);
+
+// Every component as written, empty and "." ones included.
+std::vector<std::string> writtenComponents(const char* name);
+
 // The components that name something: empty and "." components are dropped, so "data\\\\x"
 // and "data\\.\\x" name "data", "x" as data made by hand expects.
 std::vector<std::string> dataNameComponents(const char* name);

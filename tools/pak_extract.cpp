@@ -17,6 +17,7 @@
 #include <numeric>
 #include <utility>
 
+#include "base/data_name.h"
 #include "base/text.h"
 
 namespace {
@@ -28,27 +29,13 @@ std::string entryLabel(std::size_t index, const PakDirectoryEntry& entry) {
   return "entry " + std::to_string(index) + " '" + std::string(entry.name) + "'";
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Every component as stored, empty ones included.
-std::vector<std::string> storedComponents(const char* name) {
-  std::vector<std::string> parts(1);
-  for (const char* c = name; *c; ++c) {
-    if (isSeparator(*c))
-      parts.emplace_back();
-    else
-      parts.back().push_back(*c);
-  }
-  return parts;
-}
-
 // Why the name cannot become a path below the folder; empty when it can.
 std::string nameProblem(const PakDirectoryEntry& entry, const std::string& folder) {
-  const std::vector<std::string> parts = storedComponents(entry.name);
+  const std::vector<std::string> parts = writtenComponents(entry.name);
   std::string problem;
   if (!entry.name[0])
     problem = "the name is empty";
-  else if (isSeparator(entry.name[0]) || std::count(parts.begin(), parts.end(), ".."))
+  else if (isNameSeparator(entry.name[0]) || std::count(parts.begin(), parts.end(), ".."))
     problem = "the name would leave " + folder;
   else if (std::count(parts.begin(), parts.end(), ".") ||
            std::count(parts.begin(), parts.end(), ""))
@@ -73,7 +60,7 @@ struct KnownPath {
 // clash in `error`.
 std::string placeEntry(const std::vector<PakDirectoryEntry>& entries, std::size_t index,
                        std::map<std::string, KnownPath>& known, std::string& error) {
-  const std::vector<std::string> parts = storedComponents(entries[index].name);
+  const std::vector<std::string> parts = writtenComponents(entries[index].name);
   std::string key, path;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const bool folder = i + 1 < parts.size();
