@@ -42,6 +42,11 @@ TEST_F(PlayerStartupTest, WithStatsTheFontLightsAndPreloadListAreLoadedAndDestro
   ASSERT_NE(again, std::string::npos) << log;
   EXPECT_LT(light, sky);
   EXPECT_LT(sky, again);
+  // The start-up's times, once it is through, before the first frame.
+  const std::size_t timed = log.find("start-up: first frame at ");
+  ASSERT_NE(timed, std::string::npos) << log;
+  EXPECT_LT(again, timed);
+  EXPECT_LT(log.find("start-up step SceneHelper "), timed);
   // The textures go after the scenes, at the end of the shutdown (the scene loader's scratch
   // track, which lives for the whole run, may still log its end after them).
   const std::size_t textures = log.rfind("destroying textures\n");
