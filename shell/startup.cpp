@@ -17,6 +17,7 @@
 #include "shell/setup_dialog.h"
 #include "shell/show_position.h"
 #include "shell/splash.h"
+#include "shell/startup_times.h"
 #include "shell/stats_overlay.h"
 #include "shell/window.h"
 #include "texture/texture.h"
@@ -39,7 +40,10 @@ Scene* sceneSlots[kSceneCount] = {};
 // Each scene shows its "Loading" step and loads its files here, in the catalog's order.
 void constructScenes() {
   const SceneTable* const* catalog = sceneCatalog();
-  for (int i = 0; i < kSceneCount; ++i) sceneSlots[i] = catalog[i]->construct();
+  for (int i = 0; i < kSceneCount; ++i) {
+    sceneSlots[i] = catalog[i]->construct();
+    startupStepDone(catalog[i]->sceneName);
+  }
 }
 
 // Every scene's meshes get their drawing arrays and, with the strip cache option, their strips.
@@ -84,18 +88,23 @@ void loadShow(std::optional<float> start) {
   setProgressTotal(kLoadingSteps);
   constructScenes();
   prepareScenes(choices.useStripCache);
+  startupStepDone("mesh preparation");
   registerScenes(parts);
   parts.loadProject(kProjectFileName);
   if (start) setShowStart(parts, *start);
+  startupStepDone("project and music set-up");
   progress("Starting up");
   if (showStats()) loadStatFont("data\\font.raw");
   loadLightTextures();
   preloadTextures("used_textures.log");
+  startupStepDone("font, lights, preload list");
   parts.runPartsBeforeStart();
   if (showStats()) startFrameReport(parts);
+  startupStepDone("parts before the start");
 }
 
 void runDemo(const Options& options) {
+  startupTimesBegin();
   setReportBox(showReportBox);
   installStatsText();
   setBatchMode(options.batch);
@@ -104,15 +113,19 @@ void runDemo(const Options& options) {
   requireDisplay();
   enterDataRoot(options);
   runSetup(options);
+  startupStepDone("display and setup");
   pakInit(kShowArchiveName);
   const DisplayMode& mode = choices.mode;
   openWindow(mode.width, mode.height, mode.bitsPerPixel, choices.fullScreen, &glutArgc, glutArgv);
   if (capturing(options.capture)) captureBegin(options.capture);
   openSplash();
+  startupStepDone("archive, window, splash");
   loadShow(options.start);
   closeSplash();
   soundStart();
   captureStart();
+  startupStepDone("splash closed, music started");
+  logStartupTimes();
   startMainLoop(runFrame);
   shutDown();  // the main loop returns only when a capture's window is closed
 }

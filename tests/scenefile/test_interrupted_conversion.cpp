@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -60,17 +61,23 @@ TEST_F(InterruptedConversionTest, AKilledFirstStartLeavesFilesThatLoadTheRightSc
   const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(
                          std::chrono::steady_clock::now() - began).count();
 
+  // The kill comes at a random moment of the load's time. A load that ended before its kill
+  // (the machine sped up since the first load was timed) shortens that time to the moment.
   std::mt19937 random(13);
-  std::uniform_int_distribution<long> moment(0, whole);
+  long loadTime = whole;
   int kills = 0;
-  for (int round = 0; kills < 24 && round < 100; ++round) {
+  for (int round = 0; kills < 24 && round < 400; ++round) {
     if (round % 2) writeFile("data/big.kv3", olderTwin);  // a re-export over an old twin
     else fs::remove("data/big.kv3");                        // a first start
+    const long moment = std::uniform_int_distribution<long>(0, loadTime)(random);
     const pid_t child = startLoad();
-    usleep(static_cast<useconds_t>(moment(random)));
+    usleep(static_cast<useconds_t>(moment));
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) ++kills;
+    if (WIFSIGNALED(status))
+      ++kills;
+    else
+      loadTime = std::max(moment, 1L);
 
     if (fs::exists("data/big.kv3") && readFile("data/big.kv3") != olderTwin) {
       const auto stream = twinStream("data\\big.kv3");

@@ -216,6 +216,9 @@ class DevKeysPlayerTest : public PlayerTest {
 
 TEST_F(DevKeysPlayerTest, WithDevTheKeysPlayTheShowAndStartBeginsItLater) {
   writeLights();
+  // Ten minutes, so that no slow start or slow key ends the show before the keys are through.
+  buildProject(R"({"version": "0.17", "startTime": 0, "totalTime": 600, "parts": [)"
+               R"({"name": "silence", "pos": 0, "length": 600, "calls": []}]})");
   // Sizes no other test uses, so the keys go to this player's window only.
   const pid_t pid = startPlayer({"--batch", "--windowed", "--no-sound", "--mode", "326x242:32",
                                  "--dev", "--start", "4"});
@@ -238,7 +241,7 @@ TEST_F(DevKeysPlayerTest, WithDevTheKeysPlayTheShowAndStartBeginsItLater) {
     ASSERT_NE(at, std::string::npos) << line << " in\n" << out;
   }
 
-  EXPECT_EQ(play("--start 10"), 255) << "the minimal show lasts 10 s";
+  EXPECT_EQ(play("--start 600"), 255) << "the show lasts 600 s";
   EXPECT_NE(errors.find("Error: Starting after end!"), std::string::npos) << errors;
 }
 

@@ -42,6 +42,11 @@ TEST_F(PlayerStartupTest, WithStatsTheFontLightsAndPreloadListAreLoadedAndDestro
   ASSERT_NE(again, std::string::npos) << log;
   EXPECT_LT(light, sky);
   EXPECT_LT(sky, again);
+  // The start-up's times, once it is through, before the first frame.
+  const std::size_t timed = log.find("start-up: first frame at ");
+  ASSERT_NE(timed, std::string::npos) << log;
+  EXPECT_LT(again, timed);
+  EXPECT_LT(log.find("start-up step SceneHelper "), timed);
   // The textures go after the scenes, at the end of the shutdown (the scene loader's scratch
   // track, which lives for the whole run, may still log its end after them).
   const std::size_t textures = log.rfind("destroying textures\n");
@@ -135,11 +140,16 @@ TEST_F(PlayerStartupTest, EscapeOrTheCloseButtonEndACaptureWithItsFramesWritten)
     const pid_t pid =
         startPlayer({"--batch", "--mode", "326x242:32", "--fps", "1000", "--capture", "out"});
     ASSERT_GT(pid, 0);
-    // Once the first frame is out: a window closed while the show loads ends with none.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Once the first frame is out: a window closed while the show loads ends with none. The
+    // limit only keeps a player that never draws from hanging the test.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists("out/frame_000000.png") &&
            std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!std::filesystem::exists("out/frame_000000.png")) {
+      waitPlayer(pid, 0);  // ends it
+      FAIL() << "no frame within a minute\n" << playerErrors();
+    }
     const bool sent = close ? sendCloseToWindow("Zun by Vantrel", 326, 242, 8000)
                             : sendKeyToWindow("Zun by Vantrel", 326, 242, TestKey::escape, 8000);
     const int status = waitPlayer(pid, 20000);

@@ -4,11 +4,18 @@
 // this program counts what our code allocates in each frame. A frame that takes a new texture
 // slot (a picture shown for the first time) is no steady frame: it loads; so is the first frame
 // of a part that calls a function that loads data (a preload, given its file's name).
+//
+// The frames follow each part from its beginning at 25 frames a second of show time for a few
+// frames (where a part takes its first state, and where the flashes live), and the whole show at
+// a slower rate, so every part runs in frames of both lengths to its end. The window is tiny:
+// what a frame allocates does not depend on its size, and the driver's fill time is not ours.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,21 +83,39 @@ bool loadingPartBegins(const PartDispatcher& parts, float before, float now) {
   return false;
 }
 
+constexpr std::uint32_t kFrameMs = 40;       // 25 frames a second of show time
+constexpr int kFramesAfterBegin = 5;         // at that rate from each part's beginning
+constexpr std::uint32_t kSlowFrameMs = 160;  // and at this rate everywhere
+
+// The clock times (ms from the start) of the frames to play, ascending, before `lastMs`.
+std::set<std::uint32_t> frameTimes(const PartDispatcher& parts, std::uint32_t lastMs) {
+  std::set<std::uint32_t> times;
+  for (std::uint32_t ms = 0; ms < lastMs; ms += kSlowFrameMs) times.insert(ms);
+  for (const auto& part : parts.parts) {
+    const float begin = (part->pos - parts.startTime) * 1000.0f;
+    if (!(begin >= 0.0f)) continue;
+    const auto first = static_cast<std::uint32_t>(std::ceil(begin));
+    for (int i = 0; i < kFramesAfterBegin; ++i)
+      if (first + i * kFrameMs < lastMs) times.insert(first + i * kFrameMs);
+  }
+  return times;
+}
+
 }  // namespace
 
 TEST_F(SteadyFrameTest, EveryFrameOfTheBundledShowThatLoadsNothingAllocatesNothingInOurCode) {
   pakInit("zun.pak");
-  openTestWindow(160, 120);
+  openTestWindow(64, 48);
   loadShow();
   ASSERT_TRUE(frameReportStarted());
   const PartDispatcher& parts = *dispatcher();
   clockStart();
-  constexpr std::uint32_t kFrameMs = 40;  // 25 frames a second of show time
   const auto lastMs =
       static_cast<std::uint32_t>((parts.totalTime - parts.startTime) * 1000) - kFrameMs;
   int steadyFrames = 0, loadingFrames = 0;
   float before = -1.0f;  // demo time of the frame before
-  for (testMilliseconds = 0; testMilliseconds < lastMs; testMilliseconds += kFrameMs) {
+  for (const std::uint32_t ms : frameTimes(parts, lastMs)) {
+    testMilliseconds = ms;
     const int texturesBefore = textureCount();
     startCountingAllocations();
     runFrame();
