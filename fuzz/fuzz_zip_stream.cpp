@@ -1,7 +1,9 @@
 // The compressed stream (.kv3): read in pieces of every size from 1 to 33 bytes, in 4 KiB and in
 // 64 KiB pieces; the bytes delivered, and whether the read ends damaged or fatal, must not
-// depend on the piece size. A stream zipLoad accepts whole must read the same bytes.
+// depend on the piece size (a failing read drops its own piece). A stream zipLoad accepts
+// whole must read the same bytes.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -46,8 +48,18 @@ StreamRead readInPieces(int piece) {
   return read;
 }
 
+// A read that fails (damaged or fatal) drops the bytes of its own piece, so before the failure
+// a read in pieces delivers the bytewise read's bytes up to its last whole piece.
 void expectSame(const StreamRead& a, const StreamRead& b, int piece) {
-  if (a.fatal != b.fatal || a.damaged != b.damaged || a.bytes != b.bytes)
+  bool same = a.fatal == b.fatal && a.damaged == b.damaged;
+  if (same && !a.fatal && !a.damaged) {
+    same = a.bytes == b.bytes;
+  } else if (same) {
+    same = b.bytes.size() <= a.bytes.size() &&
+           a.bytes.size() - b.bytes.size() < static_cast<std::size_t>(piece) &&
+           std::equal(b.bytes.begin(), b.bytes.end(), a.bytes.begin());
+  }
+  if (!same)
     disagree("reads of 1 byte: %zu bytes%s%s; reads of %d: %zu bytes%s%s", a.bytes.size(),
              a.damaged ? ", damaged" : "", a.fatal ? ", fatal" : "", piece, b.bytes.size(),
              b.damaged ? ", damaged" : "", b.fatal ? ", fatal" : "");
