@@ -81,6 +81,8 @@ TEST_F(HostileInputTest, EveryFaultOfATextNamesTheFileAndTheLine) {
                                         "*MESH_VERTEX 2 0 1 0\n", 0, ""),
        "vertex 0 where entry 1 belongs \\(entries are numbered in order\\) "
        "\\(data.h\\.ase line 15\\)"},
+      {"count inside a list", mesh(3, kThreeVertices + "*MESH_NUMVERTEX 3\n", 0, ""),
+       "\\*mesh_numvertex inside the list of \\*mesh_vertex entries \\(data.h\\.ase line 17\\)"},
       {"faces out of order", mesh(3, kThreeVertices, 2, "*MESH_FACE 1: A: 0 B: 1 C: 2\n"
                                                         "*MESH_FACE 0: A: 0 B: 1 C: 2\n"),
        "face 1 where entry 0 belongs \\(entries are numbered in order\\) "
