@@ -78,6 +78,7 @@ ListTarget& beginList() {
   list.store = passTwo();
   list.write = s.converting;
   list.counts = counts();
+  list.next = 0;
   list.mesh = list.store ? &currentMesh() : nullptr;
   list.tempVertices = &s.tempVertices;
   list.tempFaces = &s.tempFaces;
@@ -131,6 +132,15 @@ void mapFace(ListTarget& list, std::int32_t i, const std::int32_t* abc) {
   }
 }
 
+// A text entry's index must be its place in the list: the twin keeps entries by place, and an
+// index given twice would leave another entry unset.
+void checkPlace(ListTarget& list, std::int32_t index, const char* what) {
+  if (index != list.next)
+    sceneFail("%s %d where entry %d belongs (entries are numbered in order)", what, index,
+              list.next);
+  ++list.next;
+}
+
 // The entry lines of each list, from the raw text after their token (only when list.parse).
 void vertexEntry(ListTarget& list, const char* p, const char* end) {
   std::int32_t index;
@@ -142,6 +152,7 @@ void vertexEntry(ListTarget& list, const char* p, const char* end) {
   if (list.write)
     for (float value : v) writeRaw(value);
   storeVertex(list, index, v);
+  checkPlace(list, index, "vertex");
 }
 
 // "i: A: a B: b C: c", then edge flags and smoothing groups that the reader does not take.
@@ -155,6 +166,7 @@ void faceEntry(ListTarget& list, const char* p, const char* end) {
   if (list.write)
     for (std::int32_t corner : abc) writeRaw(corner);
   storeFace(list, index, abc);
+  checkPlace(list, index, "face");
 }
 
 void textureVertexEntry(ListTarget& list, const char* p, const char* end) {
@@ -167,6 +179,7 @@ void textureVertexEntry(ListTarget& list, const char* p, const char* end) {
     writeRaw(v);
   }
   storeTextureVertex(list, index, u, v);
+  checkPlace(list, index, "texture vertex");
 }
 
 void textureFaceEntry(ListTarget& list, const char* p, const char* end) {
@@ -177,6 +190,7 @@ void textureFaceEntry(ListTarget& list, const char* p, const char* end) {
   if (list.write)
     for (std::int32_t corner : abc) writeRaw(corner);
   mapFace(list, index, abc);
+  checkPlace(list, index, "texture face");
 }
 
 // The same entries from the twin: bare values at e, i the entry's place in the list.

@@ -70,6 +70,7 @@ struct ListTarget {
   bool store = false;  // pass 2
   bool write = false;  // converting
   MeshCounts counts;
+  std::int32_t next = 0;  // the place in its list of the next text entry
   Mesh* mesh = nullptr;
   std::vector<TempVertex>* tempVertices = nullptr;
   std::vector<TempFace>* tempFaces = nullptr;

@@ -291,7 +291,12 @@ int readListBlock(const char* entryToken, EntryReader entry) {
       continue;
     }
     lines.normalise();
-    if (const AseToken* token = findLineToken(lines.line)) token->handler();
+    // Another token's command would land inside the twin's bare list, which holds nothing but
+    // the entries: the twin would not read back. Refused in the text as well.
+    if (const AseToken* token = findLineToken(lines.line)) {
+      const int length = static_cast<int>(std::strcspn(token->token, " "));
+      sceneFail("%.*s inside the list of %s entries", length, token->token, entryToken);
+    }
     if (lines.line[0] == '}') break;
   }
   lines.line[0] = '\0';

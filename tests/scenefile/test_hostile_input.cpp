@@ -76,6 +76,17 @@ TEST_F(HostileInputTest, EveryFaultOfATextNamesTheFileAndTheLine) {
        "face index 0 out of range \\(0\\) \\(data.h\\.ase line 19\\)"},
       {"vertex index past the count", mesh(3, kThreeVertices + "*MESH_VERTEX 5 0 0 0\n", 0, ""),
        "vertex index 5 out of range \\(3\\) \\(data.h\\.ase line 17\\)"},
+      // The twin keeps entries by their place: an index out of its place would read otherwise.
+      {"vertex numbered twice", mesh(3, "*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 0 1 0 0\n"
+                                        "*MESH_VERTEX 2 0 1 0\n", 0, ""),
+       "vertex 0 where entry 1 belongs \\(entries are numbered in order\\) "
+       "\\(data.h\\.ase line 15\\)"},
+      {"count inside a list", mesh(3, kThreeVertices + "*MESH_NUMVERTEX 3\n", 0, ""),
+       "\\*mesh_numvertex inside the list of \\*mesh_vertex entries \\(data.h\\.ase line 17\\)"},
+      {"faces out of order", mesh(3, kThreeVertices, 2, "*MESH_FACE 1: A: 0 B: 1 C: 2\n"
+                                                        "*MESH_FACE 0: A: 0 B: 1 C: 2\n"),
+       "face 1 where entry 0 belongs \\(entries are numbered in order\\) "
+       "\\(data.h\\.ase line 19\\)"},
       {"face corner past the vertices", mesh(3, kThreeVertices, 1, "*MESH_FACE 0: A: 0 B: 7 C: 2\n"),
        "face vertex 7 out of range \\(3\\) \\(data.h\\.ase line 19\\)"},
       {"texture face past the texture vertices",

@@ -198,7 +198,8 @@ class LayerSceneTest : public GlTest {
     writeLayerFile(base, file);
     auto made = std::make_unique<LayerScene>();
     LayerScene& s = *made;
-    scene = std::move(made);
+    // Scenes are never destroyed through the base: the pointer deletes the type it was made as.
+    scene = ScenePtr(made.release(), [](Scene* p) { delete static_cast<LayerScene*>(p); });
     scene->prepareStrips(0);  // as the start-up does after construction
     return s;
   }
@@ -220,7 +221,8 @@ class LayerSceneTest : public GlTest {
     return lit;
   }
 
-  std::unique_ptr<Scene> scene;
+  using ScenePtr = std::unique_ptr<Scene, void (*)(Scene*)>;
+  ScenePtr scene{nullptr, [](Scene*) {}};
 };
 
 }  // namespace
