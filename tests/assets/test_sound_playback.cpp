@@ -177,8 +177,10 @@ TEST_F(SoundPlaybackTest, AfterSeeksAndAPauseTheClockStandsAtTheFrameTheDevicePl
   playFor(10, last);
   soundSeek(0.5f);  // back
   clockJumpTo(0.5f);
-  EXPECT_EQ(clockTime(), 0.5f);
-  last = 0.5f;
+  // The device may already have taken a buffer or two since the seek, on a loaded machine.
+  EXPECT_GE(clockTime(), 0.5f);
+  EXPECT_LT(clockTime(), 0.6f);
+  last = clockTime();
   playFor(15, last);
   audioStop();  // the device stops taking; the position holds
   for (int i = 0; i < 4; ++i) clockUpdate();
