@@ -68,7 +68,8 @@ void checkLooseAgrees(const char* name, const std::vector<std::uint8_t>& whole) 
   if (error) return;
   {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(whole.data()), static_cast<std::streamsize>(whole.size()));
+    out.write(reinterpret_cast<const char*>(whole.data()),
+              static_cast<std::streamsize>(whole.size()));
     if (!out) return;
   }
   forgetDataPaths();

@@ -44,7 +44,8 @@ AseScene fuzzRichScene() {
   camera.position = {0, -100, 20};
   camera.target = {0, 0, 0};
   camera.farPlane = 500;
-  camera.tracks.push_back({AseTrackType::position, false, {{0, {0, -100, 20}}, {50, {50, -100, 20}}}});
+  camera.tracks.push_back(
+      {AseTrackType::position, false, {{0, {0, -100, 20}}, {50, {50, -100, 20}}}});
   scene.cameras.push_back(camera);
   return scene;
 }

@@ -39,7 +39,8 @@ Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()
 // A file of the bundled show, when it is there (seeds from the writers alone are enough).
 void seedFromShow(const char* target, const char* file) {
   const fs::path path = show / file;
-  if (fs::is_regular_file(path)) seed(target, fs::path(file).filename().string(), readWholeFile(path.string()));
+  if (fs::is_regular_file(path))
+    seed(target, fs::path(file).filename().string(), readWholeFile(path.string()));
 }
 
 Image testImage(int width, int height) {
@@ -78,7 +79,8 @@ void seedPictures() {
   // The jpeg target's input: the texture's length in two bytes, the texture, the mask.
   const Bytes texture = encodeJpeg(picture, 80);
   const Bytes mask = encodeJpeg(testImage(8, 8), 60);
-  Bytes both{static_cast<std::uint8_t>(texture.size()), static_cast<std::uint8_t>(texture.size() >> 8)};
+  Bytes both{static_cast<std::uint8_t>(texture.size()),
+             static_cast<std::uint8_t>(texture.size() >> 8)};
   both.insert(both.end(), texture.begin(), texture.end());
   Bytes alone = both;
   both.insert(both.end(), mask.begin(), mask.end());

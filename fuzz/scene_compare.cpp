@@ -21,7 +21,8 @@ bool sameVector(const Vector& a, const Vector& b) {
 
 template <class T>
 bool sameValues(const std::vector<T>& a, const std::vector<T>& b) {
-  return a.size() == b.size() && (a.empty() || !std::memcmp(a.data(), b.data(), a.size() * sizeof(T)));
+  return a.size() == b.size() &&
+         (a.empty() || !std::memcmp(a.data(), b.data(), a.size() * sizeof(T)));
 }
 
 bool sameTrack(const Animation* a, const Animation* b) {

@@ -48,5 +48,3 @@ void logStartupTimes() {
     demoLog("start-up step %-30s %8.1f ms\n", s.steps[i], s.milliseconds[i]);
   demoLog("start-up: first frame at %.1f ms\n", millisecondsBetween(s.begin, Clock::now()));
 }
-
-void startupTimesReset() { startupTimesBegin(); }

@@ -9,6 +9,3 @@ void startupTimesBegin();
 void startupStepDone(const char* step);
 // Logs every step with its own time, then "start-up: first frame at N ms".
 void logStartupTimes();
-
-// Back to the state at program start; for tests.
-void startupTimesReset();

@@ -184,17 +184,6 @@ bool writeFile(int archiveFd, const PakDirectoryEntry& e, int folderFd, const st
   return ok;
 }
 
-std::vector<std::string> splitPath(const std::string& path) {
-  std::vector<std::string> parts(1);
-  for (char c : path) {
-    if (c == '/')
-      parts.emplace_back();
-    else
-      parts.back().push_back(c);
-  }
-  return parts;
-}
-
 // ---------------------------------------------------------------------------------------------
 // [staging]
 
@@ -302,7 +291,7 @@ bool writePakEntries(int archiveFd, const std::vector<PakDirectoryEntry>& entrie
   OpenFolders folders(folderFd);
   std::vector<char> buffer(1 << 16);
   for (std::size_t index : order) {
-    const std::vector<std::string> parts = splitPath(paths[index]);
+    const std::vector<std::string> parts = writtenComponents(paths[index].c_str());
     std::size_t failedAt = parts.size() - 1;
     std::string why;
     if (!folders.enter(parts, failedAt, why) ||

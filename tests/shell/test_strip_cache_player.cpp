@@ -21,7 +21,7 @@ class StripCachePlayerTest : public PlayerTest {
     std::filesystem::copy_file(std::filesystem::path(ZUN_BINARY_DIR) / "play" / "zun.pak",
                                dir / "zun.pak");
   }
-  // One start (the fixture's three frames); what Demo.log says of the strip caches, as scene -> what happened.
+  // One start (the fixture's three frames): what Demo.log says of each scene's strip cache.
   std::map<std::string, std::string> start() {
     std::filesystem::remove("Demo.log");
     EXPECT_EQ(play("--no-sound --stats --strip-cache"), 0) << errors;
